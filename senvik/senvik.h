@@ -1,0 +1,104 @@
+/*
+ * senvik.h - the sensor library's C interface.
+ *
+ * libsenvik.so reads the board's hardware-monitoring chip: six voltages, two
+ * temperatures and two fan speeds.  It exports exactly the functions declared
+ * here (a linker version script keeps everything else local).  All calls are
+ * made from one thread; none of them blocks for long.
+ *
+ * Two sources, chosen by DRV_OpenDevFile:
+ *   - SENVIK_SIMULATE set to a file name: a simulated chip described by that
+ *     file (one "key = value" a line, see the README of senvik/),
+ *   - otherwise the real chip, through libsensors and the system's
+ *     sensors configuration.
+ *
+ * Results follow one rule: int 1 is success, 0 failure.  Readers have no
+ * failure result; a channel the board does not carry reads 0.0 (a fan -1),
+ * and DRV_ChannelPresent tells which channels are real.
+ */
+#ifndef SENVIK_SENVIK_H
+#define SENVIK_SENVIK_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Filled by DRV_Initial; the caller zero-fills it first.  48 bytes. */
+typedef struct ChipInfo {
+    int16_t busInterface; /* small number for the bus type (ISA, SMBus, ...) */
+    int16_t ioBase;       /* the chip's I/O base or bus address */
+    uint32_t chipId;      /* identifies the chip family, see below */
+    char chipName[40];    /* NUL-terminated, e.g. "w83627hf-isa-0290" */
+} ChipInfo;
+
+/* Chip ids the program knows; any other id selects its generic defaults. */
+enum {
+    SENVIK_CHIP_W83782D = 0x30,
+    SENVIK_CHIP_VIA686A = 0x6861106,
+    SENVIK_CHIP_PC87366 = 0xE9,
+    SENVIK_CHIP_SIS5595 = 0x11039,
+    SENVIK_CHIP_W83627HF = 0x21,
+    SENVIK_CHIP_IT8705 = 0x90,
+    SENVIK_CHIP_SMSC47M192 = 0x55,
+    SENVIK_CHIP_UNKNOWN = 0x7FFFFFFF
+};
+
+/* Channels, in the order of DRV_ChannelPresent's argument. */
+enum {
+    SENVIK_P12V = 0,
+    SENVIK_N12V = 1,
+    SENVIK_P5V = 2,
+    SENVIK_N5V = 3,
+    SENVIK_P3V3 = 4,
+    SENVIK_VCORE = 5,
+    SENVIK_CPU_TEMP = 6,
+    SENVIK_SYS_TEMP = 7,
+    SENVIK_CPU_FAN = 8,
+    SENVIK_CHASSIS_FAN = 9,
+    SENVIK_CHANNEL_COUNT = 10
+};
+
+/* Opens the sensor source.  Returns 1, or 0 when no usable chip is found
+ * (the reason goes to standard error). */
+int DRV_OpenDevFile(void);
+
+/* Releases the sensor source.  Returns 1. */
+int DRV_CloseDevFile(void);
+
+/* Picks the monitoring chip and fills *info.  Returns 1, or 0 on failure. */
+int DRV_Initial(ChipInfo* info);
+
+/* Voltages in volts; the negative rails read negative. */
+double DRV_VinP12Voltage(void);
+double DRV_VinN12Voltage(void);
+double DRV_VinP5Voltage(void);
+double DRV_VinN5Voltage(void);
+double DRV_VinP3_3Voltage(void);
+double DRV_VCoreaVoltage(void);
+
+/* Temperatures in degrees Celsius through *celsius; *raw receives the value
+ * in thousandths of a degree (0 when not available).  Both return 1. */
+int DRV_CPUTemperature(float* celsius, uint32_t* raw);
+int DRV_SYSTemperature(float* celsius, uint32_t* raw);
+
+/* Fan speeds in rpm; -1 when the fan is not detected, 0 when it stands. */
+int DRV_CPUFanSpeed(void);
+int DRV_CHAFanSpeed(void);
+
+/* Power-supply fan: not measured.  Always -1. */
+int DRV_PWRFanSpeed(void);
+
+/* 1 when the board carries channel (0..9, SENVIK_P12V ...), else 0. */
+int DRV_ChannelPresent(int channel);
+
+#ifdef __cplusplus
+}
+#endif
+
+#ifdef __cplusplus
+static_assert(sizeof(ChipInfo) == 48, "ChipInfo must stay 48 bytes");
+#endif
+
+#endif /* SENVIK_SENVIK_H */
