@@ -37,6 +37,38 @@ struct ReadResult {
 // physical address).  A file shorter than 0xF0000 + 64 KiB is Failed.
 ReadResult ReadDevMemSegment(const std::string& devMemPath, BiosImage& image);
 
+// Where the image builders below place what they build.  The anchor sits on
+// the 16-byte grid that a segment scan walks, the table right behind it.
+inline constexpr std::size_t kBuiltAnchorOffset = 0x0000;
+inline constexpr std::size_t kBuiltTableOffset = 0x0020;
+inline constexpr std::size_t kBuiltTableCapacity = kBiosImageSize - kBuiltTableOffset;
+
+// Builds a segment image from an SMBIOS entry point and its structure table
+// as the kernel exports them: a 15-byte "_DMI_" anchor at kBuiltAnchorOffset
+// whose table address points at kBuiltTableOffset, and the table (cut to
+// kBuiltTableCapacity) there.  The structure count comes from a "_SM_" or
+// "_DMI_" entry point; for "_SM3_", which has none, the table is walked to
+// its end-of-table structure.  An unknown or truncated entry point is Failed.
+ReadResult BuildSegmentFromSmbios(const std::uint8_t* entryPoint, std::size_t entryPointSize,
+                                  const std::uint8_t* table, std::size_t tableSize,
+                                  BiosImage& image);
+
+// The same from files, normally /sys/firmware/dmi/tables/smbios_entry_point
+// and /sys/firmware/dmi/tables/DMI.  Both files are root-only on Linux.
+ReadResult ReadSmbiosTablesSegment(const std::string& entryPointPath,
+                                   const std::string& tablePath, BiosImage& image);
+
+// Builds a segment image with BIOS (type 0), system (1), board (2) and
+// enclosure (3) structures from the world-readable files of a
+// /sys/class/dmi/id-like folder.  Serial numbers are root-only there and stay
+// empty.  Absent when the folder holds none of the files.
+ReadResult ReadDmiIdSegment(const std::string& dmiIdDir, BiosImage& image);
+
+// Reads at most maxBytes of a file into bytes; the status tells absent,
+// denied and failed apart as the readers above do.
+ReadResult ReadSmallFile(const std::string& path, std::size_t maxBytes,
+                         std::string& bytes);
+
 }  // namespace physmem
 
 #endif  // PHYSMEM_PHYSMEM_H
