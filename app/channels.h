@@ -1,0 +1,92 @@
+// channels.h - the ten sensor channels, their per-chip defaults and the
+// latest readings.
+#ifndef CORVANE_APP_CHANNELS_H
+#define CORVANE_APP_CHANNELS_H
+
+#include <array>
+#include <cstdint>
+
+namespace corvane {
+
+// Fixed order: setting names, warning texts and shutdown texts are tables in
+// this order.
+enum ChannelId : int {
+    P12V = 0,
+    N12V = 1,
+    P5V = 2,
+    N5V = 3,
+    P3V3 = 4,
+    VCore = 5,
+    CpuTemp = 6,
+    SysTemp = 7,
+    CpuFan = 8,
+    ChassisFan = 9,
+};
+inline constexpr int kChannelCount = 10;
+
+enum class ChannelCategory { Voltage, Temperature, FanSpeed };
+
+constexpr ChannelCategory CategoryOf(int channel) {
+    return channel <= VCore     ? ChannelCategory::Voltage
+           : channel <= SysTemp ? ChannelCategory::Temperature
+                                : ChannelCategory::FanSpeed;
+}
+
+// The flags are doubles too, exactly 0.0 or 1.0, tested against 0.0.
+struct SensorChannel {
+    double supported;
+    double shutdownLower;
+    double shutdownUpper;
+    double defaultLower;
+    double defaultUpper;
+    double checked;
+};
+
+using ChannelTable = std::array<SensorChannel, kChannelCount>;
+
+enum ChipIndex : int {
+    Generic = 0,
+    W782D = 1,
+    VT686A = 2,
+    NS366 = 3,
+    SIS5595 = 4,
+    W83627HF = 5,
+    ITE8705 = 6,
+    SMSC192 = 7,
+};
+inline constexpr int kChipCount = 8;
+
+struct ChipIdEntry {
+    std::uint32_t chipId;
+    ChipIndex index;
+    const char* name;
+};
+inline constexpr std::array<ChipIdEntry, 7> kChipIds{{
+    {0x30, W782D, "W782D"},
+    {0x6861106, VT686A, "VT686A"},
+    {0xE9, NS366, "NS366"},
+    {0x11039, SIS5595, "SIS5595"},
+    {0x21, W83627HF, "W83627HF"},
+    {0x90, ITE8705, "ITE8705"},
+    {0x55, SMSC192, "SMSC192"},
+}};
+
+// Exact match on the chip id; any other id runs with the Generic row.
+// `name` is null for Generic.
+ChipIndex ChipIndexFromId(std::uint32_t chipId, const char** name = nullptr);
+
+extern const std::array<ChannelTable, kChipCount> kChipDefaults;
+
+// Latest value of each channel; all start at 0 before the first poll.
+struct SensorReadings {
+    std::array<double, 8> value{};  // volts for 0..5, degrees Celsius for 6 and 7
+    std::array<int, 2> fanRpm{};    // channels 8 and 9; -1 = fan not detected
+
+    double Value(int channel) const {
+        return channel < CpuFan ? value[channel] : static_cast<double>(fanRpm[channel - CpuFan]);
+    }
+};
+
+}  // namespace corvane
+
+#endif  // CORVANE_APP_CHANNELS_H

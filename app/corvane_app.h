@@ -1,0 +1,56 @@
+// corvane_app.h - the application object: single instance, display check,
+// sensor library, chip detection, settings store, and the main frame.
+#ifndef CORVANE_APP_CORVANE_APP_H
+#define CORVANE_APP_CORVANE_APP_H
+
+#include "channels.h"
+#include "monitor_context.h"
+#include "monitor_settings.h"
+#include "sensor_library.h"
+#include "value_store.h"
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace corvane {
+
+class CCorvaneApp {
+public:
+    // Builds the main frame, hidden, once the store is up to date.
+    using FrameFactory = std::function<std::unique_ptr<QWidget>(MonitorContext&)>;
+
+    // Start-up phase A.  Needs the QApplication.  Fatal errors end the
+    // process with exit code 255 after one message box.
+    CCorvaneApp();
+    ~CCorvaneApp();
+
+    // Phase B; false ends the program before the event loop.
+    bool InitInstance(const FrameFactory& makeFrame);
+    // Returns the exit code to end with.
+    int ExitInstance(int code);
+
+    bool singleInstance = false;
+
+private:
+    void DetectChip();
+    static bool DetectEngine3D();
+
+    SensorLibrary sensors_;
+    ChannelTable activeChannels_{};
+    SensorReadings readings_{};
+    bool engine3D_ = false;
+    std::unique_ptr<SqliteValueStore> store_;
+    std::unique_ptr<MonitorSettings> settings_;
+    std::unique_ptr<MonitorContext> context_;
+    std::unique_ptr<QWidget> mainFrame_;
+};
+
+// The sensor library's file name; the program's RUNPATH finds it.
+inline constexpr const char* kSensorLibraryFile = "libsenvik.so";
+inline constexpr const char* kInstanceLockName = "Talvex_Medora";
+
+}  // namespace corvane
+
+#endif  // CORVANE_APP_CORVANE_APP_H

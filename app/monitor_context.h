@@ -1,0 +1,22 @@
+// monitor_context.h - what the application object owns for the whole run and
+// hands to the main frame and its pages.
+#ifndef CORVANE_APP_MONITOR_CONTEXT_H
+#define CORVANE_APP_MONITOR_CONTEXT_H
+
+#include "channels.h"
+#include "monitor_settings.h"
+#include "sensor_library.h"
+
+namespace corvane {
+
+struct MonitorContext {
+    ChannelTable& channels;          // the active channels
+    SensorReadings& readings;        // written by the owning sensor page only
+    MonitorSettings& settings;
+    const SensorEntryPoints& sensors;
+    bool engine3D;                   // an OpenGL context can be made on this display
+};
+
+}  // namespace corvane
+
+#endif  // CORVANE_APP_MONITOR_CONTEXT_H

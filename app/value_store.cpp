@@ -1,0 +1,229 @@
+#include "value_store.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS registry_keys(path TEXT PRIMARY KEY NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS registry_values("
+    " key TEXT NOT NULL, name TEXT NOT NULL, type TEXT NOT NULL, data BLOB NOT NULL,"
+    " PRIMARY KEY(key, name));";
+
+bool MakeDirs(const std::string& dir, mode_t mode) {
+    std::string partial;
+    for (std::size_t i = 0; i <= dir.size(); ++i) {
+        if (i == dir.size() || (dir[i] == '/' && i > 0)) {
+            partial = dir.substr(0, i);
+            if (::mkdir(partial.c_str(), mode) != 0 && errno != EEXIST) {
+                return false;
+            }
+        }
+    }
+    struct stat st{};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool UsableDir(const std::string& dir, mode_t mode) {
+    return MakeDirs(dir, mode) && ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string HomeDir() {
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return home;
+    }
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) {
+        return pw->pw_dir;
+    }
+    return "/tmp";
+}
+
+}  // namespace
+
+std::string ResolveStateDir(std::string* error, const std::string& systemDir) {
+    if (const char* dir = std::getenv("CORVANE_STATE_DIR"); dir && *dir) {
+        if (UsableDir(dir, 0700)) {
+            return dir;
+        }
+        *error = std::string("Cannot create or write the settings folder ") + dir + ": " +
+                 std::strerror(errno);
+        return {};
+    }
+    if (UsableDir(systemDir, 0755)) {
+        return systemDir;
+    }
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/') {
+        base = xdg;
+    } else {
+        base = HomeDir() + "/.local/state";
+    }
+    std::string dir = base + "/corvane";
+    if (UsableDir(dir, 0700)) {
+        return dir;
+    }
+    *error = "Cannot create or write the settings folder " + dir + ": " + std::strerror(errno);
+    return {};
+}
+
+std::unique_ptr<SqliteValueStore> SqliteValueStore::Open(const std::string& path,
+                                                         std::string* error) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](const std::string& what) {
+        *error = "The settings store " + path + " " + what;
+        sqlite3_close(db);
+        return nullptr;
+    };
+    if (rc != SQLITE_OK) {
+        return fail(std::string("cannot be opened: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    }
+    sqlite3_busy_timeout(db, 2000);
+
+    // Check before writing anything: a damaged file must stay as it is so
+    // that the user can recover it.
+    std::string integrity;
+    char* message = nullptr;
+    rc = sqlite3_exec(
+        db, "PRAGMA quick_check",
+        [](void* out, int, char** values, char**) {
+            auto* text = static_cast<std::string*>(out);
+            if (values[0] && std::strcmp(values[0], "ok") != 0) {
+                *text += values[0];
+                *text += "; ";
+            }
+            return 0;
+        },
+        &integrity, &message);
+    if (rc != SQLITE_OK || !integrity.empty()) {
+        std::string why = rc != SQLITE_OK ? (message ? message : sqlite3_errstr(rc)) : integrity;
+        sqlite3_free(message);
+        return fail("is damaged (" + why +
+                    "). Move it away to start with default settings, or restore it from a backup.");
+    }
+    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        std::string why = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        return fail("cannot be written: " + why);
+    }
+
+    std::unique_ptr<SqliteValueStore> store(new SqliteValueStore(db, path));
+    if (!store->Prepare()) {
+        // A table of ours with other columns: somebody else's file.
+        *error = "The settings store " + path + " is damaged (" + store->lastError_ +
+                 "). Move it away to start with default settings.";
+        return nullptr;
+    }
+    return store;
+}
+
+SqliteValueStore::~SqliteValueStore() {
+    sqlite3_finalize(readStmt_);
+    sqlite3_finalize(writeStmt_);
+    sqlite3_finalize(keyStmt_);
+    sqlite3_close(db_);
+}
+
+bool SqliteValueStore::Prepare() {
+    const char* sql[] = {
+        "SELECT data FROM registry_values WHERE key = ?1 AND name = ?2",
+        "INSERT INTO registry_values(key, name, type, data) VALUES(?1, ?2, 'REG_SZ', ?3)"
+        " ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data",
+        "SELECT 1 FROM registry_keys WHERE path = ?1",
+    };
+    sqlite3_stmt** stmts[] = {&readStmt_, &writeStmt_, &keyStmt_};
+    for (int i = 0; i < 3; ++i) {
+        if (sqlite3_prepare_v3(db_, sql[i], -1, SQLITE_PREPARE_PERSISTENT, stmts[i], nullptr) !=
+            SQLITE_OK) {
+            lastError_ = sqlite3_errmsg(db_);
+            return false;
+        }
+    }
+    return true;
+}
+
+void SqliteValueStore::Fail(const char* what) {
+    lastError_ = std::string(what) + " " + path_ + ": " + sqlite3_errmsg(db_);
+}
+
+bool SqliteValueStore::KeyExists() {
+    sqlite3_bind_text(keyStmt_, 1, kSettingsKey, -1, SQLITE_STATIC);
+    int rc = sqlite3_step(keyStmt_);
+    sqlite3_reset(keyStmt_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        Fail("Cannot read");
+    }
+    return rc == SQLITE_ROW;
+}
+
+bool SqliteValueStore::CreateKeyWith(
+    const std::vector<std::pair<std::string, std::string>>& values) {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Fail("Cannot write");
+        return false;
+    }
+    bool ok = true;
+    sqlite3_stmt* key = nullptr;
+    if (sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO registry_keys(path) VALUES(?1)", -1, &key,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(key, 1, kSettingsKey, -1, SQLITE_STATIC);
+        ok = sqlite3_step(key) == SQLITE_DONE;
+    } else {
+        ok = false;
+    }
+    sqlite3_finalize(key);
+    for (const auto& [name, data] : values) {
+        ok = ok && Write(name, data);
+    }
+    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        return true;
+    }
+    Fail("Cannot write");
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+ValueStore::ReadStatus SqliteValueStore::Read(std::string_view name, std::string* data) {
+    sqlite3_bind_text(readStmt_, 1, kSettingsKey, -1, SQLITE_STATIC);
+    sqlite3_bind_text(readStmt_, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(readStmt_);
+    ReadStatus status = ReadStatus::Missing;
+    if (rc == SQLITE_ROW) {
+        const void* blob = sqlite3_column_blob(readStmt_, 0);
+        int size = sqlite3_column_bytes(readStmt_, 0);
+        data->assign(static_cast<const char*>(blob), blob ? static_cast<std::size_t>(size) : 0);
+        status = ReadStatus::Ok;
+    } else if (rc != SQLITE_DONE) {
+        Fail("Cannot read");
+        status = ReadStatus::Failed;
+    }
+    sqlite3_reset(readStmt_);
+    sqlite3_clear_bindings(readStmt_);
+    return status;
+}
+
+bool SqliteValueStore::Write(std::string_view name, std::string_view data) {
+    sqlite3_bind_text(writeStmt_, 1, kSettingsKey, -1, SQLITE_STATIC);
+    sqlite3_bind_text(writeStmt_, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(writeStmt_, 3, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(writeStmt_);
+    sqlite3_reset(writeStmt_);
+    sqlite3_clear_bindings(writeStmt_);
+    if (rc != SQLITE_DONE) {
+        Fail("Cannot write");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace corvane
