@@ -1,0 +1,80 @@
+// The exported C entry points.  They hold the one open source and translate
+// its values into the shapes the program expects.
+#include "senvik.h"
+
+#include "channels.h"
+#include "hwmon.h"
+#include "simulation.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<senvik::SensorSource> g_source;
+
+double ReadChannel(int channel)
+{
+    return g_source ? g_source->Read(channel) : senvik::AbsentValue(channel);
+}
+
+int ReadTemperature(int channel, float* celsius, uint32_t* raw)
+{
+    const bool present = g_source && g_source->Present(channel);
+    const double value = ReadChannel(channel);
+    if (celsius)
+        *celsius = static_cast<float>(value);
+    if (raw)
+        *raw = present ? senvik::RawFromCelsius(value) : 0;
+    return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+int DRV_OpenDevFile(void)
+{
+    g_source.reset();
+    const char* simulation = std::getenv("SENVIK_SIMULATE");
+    if (simulation && *simulation)
+        g_source = senvik::SimulatedSource::Open(simulation);
+    else
+        g_source = senvik::OpenSystemSensors();
+    return g_source ? 1 : 0;
+}
+
+int DRV_CloseDevFile(void)
+{
+    g_source.reset();
+    return 1;
+}
+
+int DRV_Initial(ChipInfo* info)
+{
+    if (!g_source || !info)
+        return 0;
+    *info = g_source->Chip();
+    return 1;
+}
+
+double DRV_VinP12Voltage(void) { return ReadChannel(SENVIK_P12V); }
+double DRV_VinN12Voltage(void) { return ReadChannel(SENVIK_N12V); }
+double DRV_VinP5Voltage(void) { return ReadChannel(SENVIK_P5V); }
+double DRV_VinN5Voltage(void) { return ReadChannel(SENVIK_N5V); }
+double DRV_VinP3_3Voltage(void) { return ReadChannel(SENVIK_P3V3); }
+double DRV_VCoreaVoltage(void) { return ReadChannel(SENVIK_VCORE); }
+
+int DRV_CPUTemperature(float* celsius, uint32_t* raw) { return ReadTemperature(SENVIK_CPU_TEMP, celsius, raw); }
+int DRV_SYSTemperature(float* celsius, uint32_t* raw) { return ReadTemperature(SENVIK_SYS_TEMP, celsius, raw); }
+
+int DRV_CPUFanSpeed(void) { return senvik::FanFromValue(ReadChannel(SENVIK_CPU_FAN)); }
+int DRV_CHAFanSpeed(void) { return senvik::FanFromValue(ReadChannel(SENVIK_CHASSIS_FAN)); }
+int DRV_PWRFanSpeed(void) { return -1; }
+
+int DRV_ChannelPresent(int channel)
+{
+    return g_source && g_source->Present(channel) ? 1 : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,415 @@
+#include "simulation.h"
+
+#include "channels.h"
+#include "report.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace senvik {
+namespace {
+
+// A simulation file is a handful of lines; anything this large is not one.
+constexpr off_t kMaxFileSize = 64 * 1024;
+
+std::string_view Trim(std::string_view s)
+{
+    const char* blanks = " \t\r\v\f";
+    const size_t first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = s.find_last_not_of(blanks);
+    return s.substr(first, last - first + 1);
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// Whole-text integer: decimal or 0x hexadecimal, optional sign.
+bool ParseInteger(std::string_view text, long long* out)
+{
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty())
+        return false;
+    unsigned long long magnitude = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return false;
+    if (magnitude > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+        return false;
+    *out = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    return true;
+}
+
+// Whole-text finite real number in the C locale's notation.
+bool ParseReal(std::string_view text, double* out)
+{
+    if (!text.empty() && text[0] == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text[0] == '+')
+        return false;
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return false;
+    *out = value;
+    return true;
+}
+
+int ChannelByName(std::string_view key)
+{
+    for (int i = 0; i < SENVIK_CHANNEL_COUNT; ++i)
+        if (kChannelNames[i] == key)
+            return i;
+    return -1;
+}
+
+bool Fail(ParseError* error, int line, std::string problem)
+{
+    if (error) {
+        error->line = line;
+        error->problem = std::move(problem);
+    }
+    return false;
+}
+
+bool ParseChip(std::string_view value, SimulatedChip* chip, std::string* defaultName, ParseError* error, int line)
+{
+    if (EqualsIgnoreCase(value, "Generic")) {
+        chip->chipId = SENVIK_CHIP_UNKNOWN;
+        *defaultName = "Generic";
+        return true;
+    }
+    for (const KnownChip& known : kKnownChips) {
+        if (EqualsIgnoreCase(value, known.shortName)) {
+            chip->chipId = known.chipId;
+            *defaultName = std::string(known.shortName);
+            return true;
+        }
+    }
+    long long id = 0;
+    if (!ParseInteger(value, &id) || id < 0 || id > 0xFFFFFFFFLL)
+        return Fail(error, line,
+                    "chip \"" + std::string(value) +
+                        "\" is neither a known chip (W782D VT686A NS366 SIS5595 W83627HF ITE8705 "
+                        "SMSC192 Generic) nor an id from 0 to 0xFFFFFFFF");
+    chip->chipId = static_cast<uint32_t>(id);
+    *defaultName = "Generic";
+    for (const KnownChip& known : kKnownChips)
+        if (known.chipId == chip->chipId)
+            *defaultName = std::string(known.shortName);
+    return true;
+}
+
+}  // namespace
+
+std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* error)
+{
+    SimulatedChip chip;
+    std::string defaultName = "Generic";
+    bool nameGiven = false;
+    std::array<int, 4 + SENVIK_CHANNEL_COUNT> seenOnLine{};  // chip bus iobase name, channels
+
+    int lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const size_t eol = text.find('\n');
+        std::string_view line = text.substr(0, eol);
+        text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+
+        if (line.find('\0') != std::string_view::npos) {
+            Fail(error, lineNumber, "contains a NUL byte");
+            return std::nullopt;
+        }
+        const size_t hash = line.find('#');
+        if (hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        line = Trim(line);
+        if (line.empty())
+            continue;
+
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            Fail(error, lineNumber, "expected \"key = value\"");
+            return std::nullopt;
+        }
+        const std::string_view key = Trim(line.substr(0, equals));
+        const std::string_view value = Trim(line.substr(equals + 1));
+        if (key.empty()) {
+            Fail(error, lineNumber, "missing key before \"=\"");
+            return std::nullopt;
+        }
+
+        int slot;
+        const int channel = ChannelByName(key);
+        if (key == "chip")
+            slot = 0;
+        else if (key == "bus")
+            slot = 1;
+        else if (key == "iobase")
+            slot = 2;
+        else if (key == "name")
+            slot = 3;
+        else if (channel >= 0)
+            slot = 4 + channel;
+        else {
+            Fail(error, lineNumber, "unknown key \"" + std::string(key) + "\"");
+            return std::nullopt;
+        }
+        if (seenOnLine[slot] != 0) {
+            Fail(error, lineNumber,
+                 "\"" + std::string(key) + "\" given again (first on line " + std::to_string(seenOnLine[slot]) + ")");
+            return std::nullopt;
+        }
+        seenOnLine[slot] = lineNumber;
+
+        if (value.empty()) {
+            Fail(error, lineNumber, "missing value for \"" + std::string(key) + "\"");
+            return std::nullopt;
+        }
+
+        long long number = 0;
+        switch (slot) {
+        case 0:
+            if (!ParseChip(value, &chip, &defaultName, error, lineNumber))
+                return std::nullopt;
+            break;
+        case 1:
+            if (!ParseInteger(value, &number) || number < -32768 || number > 32767) {
+                Fail(error, lineNumber, "bus \"" + std::string(value) + "\" is not a number from -32768 to 32767");
+                return std::nullopt;
+            }
+            chip.busInterface = static_cast<int16_t>(number);
+            break;
+        case 2:
+            // The field is 16 bits wide; 0x8000 and above keep their bit pattern.
+            if (!ParseInteger(value, &number) || number < -32768 || number > 0xFFFF) {
+                Fail(error, lineNumber, "iobase \"" + std::string(value) + "\" is not a number from 0 to 0xFFFF");
+                return std::nullopt;
+            }
+            chip.ioBase = static_cast<int16_t>(static_cast<uint16_t>(number));
+            break;
+        case 3:
+            if (value.size() >= sizeof(ChipInfo{}.chipName)) {
+                Fail(error, lineNumber, "name is longer than 39 characters");
+                return std::nullopt;
+            }
+            chip.name = std::string(value);
+            nameGiven = true;
+            break;
+        default: {
+            SimulatedChannel& target = chip.channels[channel];
+            std::string_view reading = value;
+            std::string_view noise;
+            const size_t tilde = value.find('~');
+            if (tilde != std::string_view::npos) {
+                reading = Trim(value.substr(0, tilde));
+                noise = Trim(value.substr(tilde + 1));
+            }
+            if (!ParseReal(reading, &target.value)) {
+                Fail(error, lineNumber, "value \"" + std::string(reading) + "\" of " + std::string(key) + " is not a number");
+                return std::nullopt;
+            }
+            if (tilde != std::string_view::npos) {
+                if (!ParseReal(noise, &target.noise) || target.noise < 0.0) {
+                    Fail(error, lineNumber,
+                         "noise \"" + std::string(noise) + "\" of " + std::string(key) + " is not a number of 0 or more");
+                    return std::nullopt;
+                }
+            }
+            target.present = true;
+            break;
+        }
+        }
+    }
+    if (!nameGiven)
+        chip.name = defaultName;
+    return chip;
+}
+
+bool FileStamp::operator==(const FileStamp& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size && mtimeSec == other.mtimeSec &&
+           mtimeNsec == other.mtimeNsec;
+}
+
+namespace {
+
+FileStamp StampOf(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.mtimeSec = st.st_mtim.tv_sec;
+    stamp.mtimeNsec = st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+// Reads the file through one descriptor, so the stamp describes exactly the
+// text that was read even if the file is replaced meanwhile.
+bool ReadWholeFile(const std::string& path, std::string* text, FileStamp* stamp, std::string* problem)
+{
+    // Non-blocking, so that a FIFO put in the file's place cannot hang the
+    // reader; it is refused below as not a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *problem = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        *problem = std::string("cannot read: ") + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    *stamp = StampOf(st);
+    if (!S_ISREG(st.st_mode)) {
+        *problem = "not a regular file";
+        ::close(fd);
+        return false;
+    }
+    if (st.st_size > kMaxFileSize) {
+        *problem = "larger than " + std::to_string(kMaxFileSize) + " bytes";
+        ::close(fd);
+        return false;
+    }
+    text->clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *problem = std::string("cannot read: ") + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        text->append(buffer, static_cast<size_t>(n));
+        if (text->size() > static_cast<size_t>(kMaxFileSize)) {
+            *problem = "larger than " + std::to_string(kMaxFileSize) + " bytes";
+            ::close(fd);
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+SimulatedSource::SimulatedSource(std::string path) : path_(std::move(path)), random_(std::random_device{}()) {}
+
+std::unique_ptr<SimulatedSource> SimulatedSource::Open(const std::string& path)
+{
+    std::unique_ptr<SimulatedSource> source(new SimulatedSource(path));
+    if (!source->Load(""))
+        return nullptr;
+    return source;
+}
+
+bool SimulatedSource::Load(std::string_view consequence)
+{
+    std::string text;
+    std::string problem;
+    FileStamp stamp;
+    if (!ReadWholeFile(path_, &text, &stamp, &problem)) {
+        // Keep the stamp of the failed version (if any), so it is reported once.
+        if (stamp.size >= 0)
+            stamp_ = stamp;
+        Report(path_, 0, problem + std::string(consequence));
+        return false;
+    }
+    stamp_ = stamp;
+    ParseError error;
+    std::optional<SimulatedChip> chip = ParseSimulation(text, &error);
+    if (!chip) {
+        Report(path_, error.line, error.problem + std::string(consequence));
+        return false;
+    }
+    chip_ = std::move(*chip);
+    return true;
+}
+
+void SimulatedSource::Refresh()
+{
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+        if (!missingReported_) {
+            Report(path_, 0, std::string("cannot read: ") + std::strerror(errno) + "; keeping the last readings");
+            missingReported_ = true;
+        }
+        stamp_ = FileStamp{};
+        return;
+    }
+    missingReported_ = false;
+    if (StampOf(st) == stamp_)
+        return;
+    stamp_ = StampOf(st);
+    Load("; keeping the last good readings");
+}
+
+ChipInfo SimulatedSource::Chip() const
+{
+    ChipInfo info{};
+    info.busInterface = chip_.busInterface;
+    info.ioBase = chip_.ioBase;
+    info.chipId = chip_.chipId;
+    std::strncpy(info.chipName, chip_.name.c_str(), sizeof info.chipName - 1);
+    return info;
+}
+
+bool SimulatedSource::Present(int channel)
+{
+    if (!IsValidChannel(channel))
+        return false;
+    Refresh();
+    return chip_.channels[channel].present;
+}
+
+double SimulatedSource::Read(int channel)
+{
+    if (!IsValidChannel(channel))
+        return 0.0;
+    Refresh();
+    const SimulatedChannel& c = chip_.channels[channel];
+    if (!c.present)
+        return AbsentValue(channel);
+    // A fan given as not detected stays exactly that, noise or not.
+    if (IsFan(channel) && c.value < 0.0)
+        return -1.0;
+    double value = c.value;
+    if (c.noise > 0.0)
+        value += std::uniform_real_distribution<double>(-c.noise, c.noise)(random_);
+    if (IsFan(channel) && value < 0.0)
+        value = 0.0;
+    return value;
+}
+
+}  // namespace senvik
