@@ -1,0 +1,53 @@
+// The library's exported functions; everything else stays local (pellix.map).
+#include <dlfcn.h>
+
+#include <cstring>
+#include <string>
+
+#include "hwinfo.h"
+#include "pellix.h"
+
+namespace {
+
+constexpr char kDevMemPath[] = "/dev/mem";
+constexpr char kIniFileName[] = "quillon.ini";
+constexpr char kMakerName[] = "Talvex, Inc.";
+static_assert(sizeof kMakerName == PELLIX_MAKER_SIZE);
+
+pellix::ComponentNames g_componentNames;
+
+// The folder of libpellix.so itself, with its trailing '/'; quillon.ini is
+// shipped beside the library, wherever the caller loaded it from.
+std::string LibraryDirectory() {
+    Dl_info where{};
+    if (dladdr(reinterpret_cast<void*>(&GetHWInfo), &where) == 0 || where.dli_fname == nullptr) {
+        return {};
+    }
+    std::string path = where.dli_fname;
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+extern "C" int GetHWInfo(BoardInfo* info) {
+    return pellix::ReadBoardInfo(kDevMemPath, LibraryDirectory() + kIniFileName,
+                                 g_componentNames, info);
+}
+
+extern "C" int CheckMotherBoard(char* maker) {
+    if (maker == nullptr) {
+        return 0;
+    }
+    maker[0] = '\0';
+    BoardInfo info{};
+    if (GetHWInfo(&info) != 1) {
+        return 0;
+    }
+    std::memcpy(maker, kMakerName, sizeof kMakerName);
+    return 1;
+}
+
+extern "C" void PellixSetMessageHandler(void (*handler)(const char* title, const char* text)) {
+    pellix::SetMessageHandler(handler);
+}
