@@ -1,0 +1,10 @@
+#include "trace.h"
+
+namespace tabulo {
+
+int DmiTrace(const char* format, ...) {
+    (void)format;
+    return 1;
+}
+
+}  // namespace tabulo
