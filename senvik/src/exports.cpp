@@ -40,7 +40,7 @@ int DRV_OpenDevFile(void)
     if (simulation && *simulation)
         g_source = senvik::SimulatedSource::Open(simulation);
     else
-        g_source = senvik::OpenSystemSensors();
+        g_source = senvik::OpenSensors(nullptr);
     return g_source ? 1 : 0;
 }
 

@@ -1,15 +1,397 @@
 #include "hwmon.h"
 
+#include "channels.h"
 #include "report.h"
 
-namespace senvik {
+#include <sensors/error.h>
+#include <sensors/sensors.h>
 
-std::unique_ptr<SensorSource> OpenSensorsWithConfig(std::FILE*)
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace senvik {
+namespace {
+
+// Labels that name a channel, tried in this order.  They cover what board
+// configurations and drivers commonly write; the comparison ignores case.
+struct ChannelLabels {
+    int channel;
+    std::vector<std::string_view> labels;
+};
+
+const std::vector<ChannelLabels>& LabelTable()
 {
-    Report("no usable sensor chip found");
-    return nullptr;
+    static const std::vector<ChannelLabels> table = {
+        {SENVIK_P12V, {"+12V", "12V", "+12 V", "12 V", "+12Vin", "12VIN", "V12", "+12 Voltage"}},
+        {SENVIK_N12V, {"-12V", "-12 V", "-12Vin"}},
+        {SENVIK_P5V, {"+5V", "5V", "+5 V", "5 V", "+5Vin", "5VIN", "V5", "VCC5", "5VCC"}},
+        {SENVIK_N5V, {"-5V", "-5 V", "-5Vin"}},
+        {SENVIK_P3V3, {"+3.3V", "3.3V", "+3.3 V", "3.3 V", "+3.3Vin", "3.3VIN", "3VCC", "V3.3", "+3V3", "3V3", "VCC3"}},
+        {SENVIK_VCORE, {"Vcore", "CPU Core", "CPU Vcore", "Vcore 1", "Vcore1", "Vcore A", "CPUVCORE", "CPU Voltage"}},
+        {SENVIK_CPU_TEMP, {"CPU Temp", "CPU Temperature", "CPUTIN", "CPU"}},
+        {SENVIK_SYS_TEMP, {"M/B Temp", "MB Temp", "Sys Temp", "System Temp", "SYSTIN", "Board Temp", "Motherboard", "M/B"}},
+        {SENVIK_CPU_FAN, {"CPU Fan", "CPU_FAN", "CPUFAN", "CPU Fan Speed", "Processor Fan"}},
+        {SENVIK_CHASSIS_FAN, {"Case Fan", "Chassis Fan", "CHA_FAN", "CHA Fan", "Chassis", "Sys Fan", "System Fan", "SYSFAN"}},
+    };
+    return table;
 }
 
-std::unique_ptr<SensorSource> OpenSystemSensors() { return OpenSensorsWithConfig(nullptr); }
+// Where each chip family wires a channel when no label says otherwise:
+// feature name -> channel.
+struct ConventionalInput {
+    std::string_view feature;
+    int channel;
+};
+
+struct ChipConvention {
+    std::vector<std::string_view> drivers;  // exact names, or a prefix ending in '*'
+    std::vector<ConventionalInput> inputs;
+};
+
+const std::vector<ChipConvention>& ConventionTable()
+{
+    static const std::vector<ChipConvention> table = {
+        {{"w83782d", "w83627hf"},
+         {{"in0", SENVIK_VCORE}, {"in2", SENVIK_P3V3}, {"in3", SENVIK_P5V}, {"in4", SENVIK_P12V},
+          {"in5", SENVIK_N12V}, {"in6", SENVIK_N5V}, {"temp1", SENVIK_SYS_TEMP}, {"temp2", SENVIK_CPU_TEMP},
+          {"fan1", SENVIK_CHASSIS_FAN}, {"fan2", SENVIK_CPU_FAN}}},
+        {{"via686a"},
+         {{"in0", SENVIK_VCORE}, {"in2", SENVIK_P3V3}, {"in3", SENVIK_P5V}, {"in4", SENVIK_P12V},
+          {"temp1", SENVIK_CPU_TEMP}, {"temp2", SENVIK_SYS_TEMP}, {"fan1", SENVIK_CPU_FAN},
+          {"fan2", SENVIK_CHASSIS_FAN}}},
+        {{"pc87366"},
+         {{"in0", SENVIK_VCORE}, {"in8", SENVIK_P3V3}, {"temp1", SENVIK_CPU_TEMP}, {"temp3", SENVIK_SYS_TEMP},
+          {"fan1", SENVIK_CPU_FAN}, {"fan2", SENVIK_CHASSIS_FAN}}},
+        {{"sis5595"},
+         {{"in0", SENVIK_VCORE}, {"in2", SENVIK_P3V3}, {"in3", SENVIK_P5V}, {"in4", SENVIK_P12V},
+          {"temp1", SENVIK_CPU_TEMP}, {"fan1", SENVIK_CPU_FAN}, {"fan2", SENVIK_CHASSIS_FAN}}},
+        {{"it87"},
+         {{"in0", SENVIK_VCORE}, {"in2", SENVIK_P3V3}, {"in3", SENVIK_P5V}, {"in4", SENVIK_P12V},
+          {"in5", SENVIK_N12V}, {"in6", SENVIK_N5V}, {"temp1", SENVIK_CPU_TEMP}, {"temp2", SENVIK_SYS_TEMP},
+          {"fan1", SENVIK_CPU_FAN}, {"fan2", SENVIK_CHASSIS_FAN}}},
+        {{"smsc47m192"},
+         {{"in1", SENVIK_VCORE}, {"in2", SENVIK_P3V3}, {"in3", SENVIK_P5V}, {"in4", SENVIK_P12V},
+          {"temp1", SENVIK_SYS_TEMP}, {"temp2", SENVIK_CPU_TEMP}}},
+        // Today's Nuvoton/Winbond Super I/O chips: core voltage on in0, the
+        // CPU fan header on fan2 and the system fan header on fan1.
+        {{"nct67*", "w83627ehf", "w83627dhg", "w83667hg"},
+         {{"in0", SENVIK_VCORE}, {"in3", SENVIK_P3V3}, {"fan1", SENVIK_CHASSIS_FAN}, {"fan2", SENVIK_CPU_FAN}}},
+    };
+    return table;
+}
+
+// Drivers of the processor's own sensor; used for the CPU temperature when
+// the board chip has none, never as the board chip while another exists.
+struct CpuSensor {
+    std::string_view driver;
+    std::vector<std::string_view> labels;
+};
+
+const std::vector<CpuSensor>& CpuSensorTable()
+{
+    static const std::vector<CpuSensor> table = {
+        {"coretemp", {"Package id 0"}},
+        {"k10temp", {"Tdie", "Tctl"}},
+    };
+    return table;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool DriverMatches(std::string_view pattern, std::string_view driver)
+{
+    if (!pattern.empty() && pattern.back() == '*')
+        return driver.substr(0, pattern.size() - 1) == pattern.substr(0, pattern.size() - 1);
+    return driver == pattern;
+}
+
+sensors_feature_type FeatureTypeOf(int channel)
+{
+    if (IsVoltage(channel))
+        return SENSORS_FEATURE_IN;
+    if (IsTemperature(channel))
+        return SENSORS_FEATURE_TEMP;
+    return SENSORS_FEATURE_FAN;
+}
+
+sensors_subfeature_type InputOf(sensors_feature_type type)
+{
+    switch (type) {
+    case SENSORS_FEATURE_IN:
+        return SENSORS_SUBFEATURE_IN_INPUT;
+    case SENSORS_FEATURE_TEMP:
+        return SENSORS_SUBFEATURE_TEMP_INPUT;
+    case SENSORS_FEATURE_FAN:
+        return SENSORS_SUBFEATURE_FAN_INPUT;
+    default:
+        return SENSORS_SUBFEATURE_UNKNOWN;
+    }
+}
+
+// One readable input of a chip, as libsensors presents it after the
+// configuration (labels applied, ignored features gone).
+struct Input {
+    sensors_feature_type type;
+    std::string name;   // "in4"
+    std::string label;  // the configured or driver label, else the name
+    int subfeature;
+};
+
+struct Binding {
+    const sensors_chip_name* chip = nullptr;
+    int subfeature = -1;
+};
+
+using ChannelMap = std::array<std::optional<Binding>, SENVIK_CHANNEL_COUNT>;
+
+struct Candidate {
+    const sensors_chip_name* chip;
+    std::string driver;
+    std::string fullName;
+    std::vector<Input> inputs;
+    ChannelMap channels;
+    int mapped = 0;
+    uint32_t chipId = SENVIK_CHIP_UNKNOWN;
+    bool cpuSensor = false;
+};
+
+std::vector<Input> InputsOf(const sensors_chip_name* chip)
+{
+    std::vector<Input> inputs;
+    int featureIndex = 0;
+    while (const sensors_feature* feature = sensors_get_features(chip, &featureIndex)) {
+        const sensors_subfeature_type inputType = InputOf(feature->type);
+        if (inputType == SENSORS_SUBFEATURE_UNKNOWN)
+            continue;
+        const sensors_subfeature* input = sensors_get_subfeature(chip, feature, inputType);
+        if (!input || !(input->flags & SENSORS_MODE_R))
+            continue;
+        Input entry{feature->type, feature->name ? feature->name : "", {}, input->number};
+        if (char* label = sensors_get_label(chip, feature)) {
+            entry.label = std::string(Trim(label));
+            std::free(label);
+        } else {
+            entry.label = entry.name;
+        }
+        inputs.push_back(std::move(entry));
+    }
+    return inputs;
+}
+
+// Label first, then the chip family's conventional wiring for inputs that
+// carry no label of their own.
+void MapChannels(Candidate& candidate)
+{
+    std::vector<bool> used(candidate.inputs.size(), false);
+    for (const ChannelLabels& entry : LabelTable()) {
+        const sensors_feature_type type = FeatureTypeOf(entry.channel);
+        for (std::string_view label : entry.labels) {
+            if (candidate.channels[entry.channel])
+                break;
+            for (size_t i = 0; i < candidate.inputs.size(); ++i) {
+                const Input& input = candidate.inputs[i];
+                if (!used[i] && input.type == type && EqualsIgnoreCase(input.label, label)) {
+                    candidate.channels[entry.channel] = Binding{candidate.chip, input.subfeature};
+                    used[i] = true;
+                    break;
+                }
+            }
+        }
+    }
+    for (const ChipConvention& convention : ConventionTable()) {
+        if (std::none_of(convention.drivers.begin(), convention.drivers.end(),
+                         [&](std::string_view d) { return DriverMatches(d, candidate.driver); }))
+            continue;
+        for (const ConventionalInput& conventional : convention.inputs) {
+            if (candidate.channels[conventional.channel])
+                continue;
+            for (size_t i = 0; i < candidate.inputs.size(); ++i) {
+                const Input& input = candidate.inputs[i];
+                if (!used[i] && input.name == conventional.feature && input.label == input.name &&
+                    input.type == FeatureTypeOf(conventional.channel)) {
+                    candidate.channels[conventional.channel] = Binding{candidate.chip, input.subfeature};
+                    used[i] = true;
+                    break;
+                }
+            }
+        }
+        break;
+    }
+    candidate.mapped = static_cast<int>(
+        std::count_if(candidate.channels.begin(), candidate.channels.end(), [](const auto& b) { return b.has_value(); }));
+}
+
+std::optional<Binding> CpuTemperatureOf(const Candidate& candidate)
+{
+    for (const CpuSensor& sensor : CpuSensorTable()) {
+        if (candidate.driver != sensor.driver)
+            continue;
+        for (std::string_view label : sensor.labels)
+            for (const Input& input : candidate.inputs)
+                if (input.type == SENSORS_FEATURE_TEMP && EqualsIgnoreCase(input.label, label))
+                    return Binding{candidate.chip, input.subfeature};
+    }
+    return std::nullopt;
+}
+
+void ReportParseError(const char* error, const char* file, int line)
+{
+    Report(file && *file ? file : "sensors configuration", line, error ? error : "error");
+}
+
+void ReportParseErrorNoFile(const char* error, int line) { ReportParseError(error, nullptr, line); }
+
+[[noreturn]] void ReportFatalError(const char* where, const char* error)
+{
+    // libsensors calls this only when memory runs out and cannot carry on.
+    Report(std::string(where ? where : "libsensors") + ": " + (error ? error : "fatal error"));
+    std::abort();
+}
+
+class SensorsSource final : public SensorSource {
+public:
+    SensorsSource(ChipInfo info, ChannelMap channels) : info_(info), channels_(channels) {}
+    ~SensorsSource() override { sensors_cleanup(); }
+
+    ChipInfo Chip() const override { return info_; }
+
+    bool Present(int channel) override { return IsValidChannel(channel) && channels_[channel].has_value(); }
+
+    double Read(int channel) override
+    {
+        if (!Present(channel))
+            return IsValidChannel(channel) ? AbsentValue(channel) : 0.0;
+        const Binding& binding = *channels_[channel];
+        double value = 0.0;
+        if (sensors_get_value(binding.chip, binding.subfeature, &value) < 0)
+            return AbsentValue(channel);
+        return value;
+    }
+
+private:
+    ChipInfo info_;
+    ChannelMap channels_;
+};
+
+int InitLibsensors(std::FILE* config)
+{
+    sensors_parse_error = ReportParseErrorNoFile;
+    sensors_parse_error_wfn = ReportParseError;
+    sensors_fatal_error = ReportFatalError;
+    int result = sensors_init(config);
+    if (result == -SENSORS_ERR_PARSE) {
+        // One bad line in a configuration must not hide the sensors: go on
+        // with the drivers' own labels and scaling.
+        Report("the sensors configuration has errors (see above); reading the chips without it");
+        if (std::FILE* empty = std::fopen("/dev/null", "r")) {
+            result = sensors_init(empty);
+            std::fclose(empty);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+std::unique_ptr<SensorSource> OpenSensors(std::FILE* config)
+{
+    const int result = InitLibsensors(config);
+    if (result != 0) {
+        Report(std::string("cannot read the sensors: ") + sensors_strerror(result));
+        return nullptr;
+    }
+
+    std::vector<Candidate> candidates;
+    int chipIndex = 0;
+    while (const sensors_chip_name* chip = sensors_get_detected_chips(nullptr, &chipIndex)) {
+        Candidate candidate{chip, chip->prefix ? chip->prefix : "", {}, InputsOf(chip), {}, 0,
+                            SENVIK_CHIP_UNKNOWN, false};
+        char name[sizeof ChipInfo{}.chipName];
+        if (sensors_snprintf_chip_name(name, sizeof name, chip) < 0)
+            std::snprintf(name, sizeof name, "%s", candidate.driver.c_str());
+        candidate.fullName = name;
+        for (const KnownChip& known : kKnownChips)
+            if (candidate.driver == known.driver)
+                candidate.chipId = known.chipId;
+        for (const CpuSensor& sensor : CpuSensorTable())
+            if (candidate.driver == sensor.driver)
+                candidate.cpuSensor = true;
+        if (!candidate.cpuSensor)
+            MapChannels(candidate);
+        candidates.push_back(std::move(candidate));
+    }
+    // hwmonN numbers change between boots; the chip name does not.
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.fullName < b.fullName; });
+
+    const auto better = [](const Candidate* best, const Candidate& c) {
+        if (c.cpuSensor || c.mapped == 0)
+            return false;
+        if (!best)
+            return true;
+        const bool knownBest = best->chipId != SENVIK_CHIP_UNKNOWN;
+        const bool knownC = c.chipId != SENVIK_CHIP_UNKNOWN;
+        if (knownBest != knownC)
+            return knownC;
+        return c.mapped > best->mapped;
+    };
+    const Candidate* main = nullptr;
+    for (const Candidate& c : candidates)
+        if (better(main, c))
+            main = &c;
+
+    std::optional<Binding> cpuTemperature;
+    const Candidate* cpuChip = nullptr;
+    for (const Candidate& c : candidates) {
+        if (c.cpuSensor && (cpuTemperature = CpuTemperatureOf(c))) {
+            cpuChip = &c;
+            break;
+        }
+    }
+
+    ChannelMap channels{};
+    if (main)
+        channels = main->channels;
+    if (!channels[SENVIK_CPU_TEMP] && cpuTemperature)
+        channels[SENVIK_CPU_TEMP] = cpuTemperature;
+    if (!main)
+        main = cpuChip;
+    if (!main) {
+        Report(candidates.empty() ? "no sensor chips found" : "no sensor chip carries a known channel");
+        sensors_cleanup();
+        return nullptr;
+    }
+
+    ChipInfo info{};
+    info.busInterface = main->chip->bus.type;
+    info.ioBase = static_cast<int16_t>(static_cast<uint16_t>(main->chip->addr));
+    info.chipId = main->chipId;
+    std::snprintf(info.chipName, sizeof info.chipName, "%s", main->fullName.c_str());
+    return std::make_unique<SensorsSource>(info, channels);
+}
 
 }  // namespace senvik

@@ -8,13 +8,11 @@
 
 namespace senvik {
 
-// Initialises libsensors with the system's configuration and picks the
-// board's monitoring chip.  Null (reason on standard error) when no usable
-// chip is found.
-std::unique_ptr<SensorSource> OpenSystemSensors();
-
-// As above with the configuration read from config (null: no configuration
-// at all, only what the drivers report).  For tests.
-std::unique_ptr<SensorSource> OpenSensorsWithConfig(std::FILE* config);
+// Initialises libsensors and picks the board's monitoring chip.  config is
+// the configuration to use; null means the system's (/etc/sensors3.conf and
+// /etc/sensors.d).  Returns null, with the reason on standard error, when no
+// chip carries any of the channels.  libsensors keeps process-wide state, so
+// at most one such source may exist at a time.
+std::unique_ptr<SensorSource> OpenSensors(std::FILE* config);
 
 }  // namespace senvik

@@ -1,0 +1,110 @@
+// Prints what Senvik sees, for the tests that run it under a faked /sys.
+//   senvik_probe --config FILE   libsensors with that configuration
+//   senvik_probe --library PATH  the shipped library through dlopen (system
+//                                configuration, or SENVIK_SIMULATE)
+// Output: one "chip" line, then "channel N present=P value=V" for 0..9.
+#include "senvik.h"
+
+#include "channels.h"
+#include "hwmon.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void PrintChip(const ChipInfo& info)
+{
+    std::printf("chip id=0x%x bus=%d iobase=0x%x name=%s\n", info.chipId, info.busInterface,
+                static_cast<unsigned>(static_cast<uint16_t>(info.ioBase)), info.chipName);
+}
+
+int ProbeCore(const char* configPath)
+{
+    std::FILE* config = std::fopen(configPath, "r");
+    if (!config) {
+        std::perror(configPath);
+        return 2;
+    }
+    std::unique_ptr<senvik::SensorSource> source = senvik::OpenSensors(config);
+    std::fclose(config);
+    if (!source) {
+        std::printf("open failed\n");
+        return 1;
+    }
+    PrintChip(source->Chip());
+    for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c)
+        std::printf("channel %d present=%d value=%.17g\n", c, source->Present(c) ? 1 : 0, source->Read(c));
+    return 0;
+}
+
+template <typename F>
+F Symbol(void* handle, const char* name)
+{
+    void* p = dlsym(handle, name);
+    if (!p) {
+        std::fprintf(stderr, "missing %s\n", name);
+        std::exit(2);
+    }
+    return reinterpret_cast<F>(p);
+}
+
+int ProbeLibrary(const char* path)
+{
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        return 2;
+    }
+    auto open = Symbol<int (*)()>(handle, "DRV_OpenDevFile");
+    auto initial = Symbol<int (*)(ChipInfo*)>(handle, "DRV_Initial");
+    auto close = Symbol<int (*)()>(handle, "DRV_CloseDevFile");
+    auto present = Symbol<int (*)(int)>(handle, "DRV_ChannelPresent");
+    const char* voltages[] = {"DRV_VinP12Voltage", "DRV_VinN12Voltage", "DRV_VinP5Voltage",
+                              "DRV_VinN5Voltage",  "DRV_VinP3_3Voltage", "DRV_VCoreaVoltage"};
+    const char* temperatures[] = {"DRV_CPUTemperature", "DRV_SYSTemperature"};
+    const char* fans[] = {"DRV_CPUFanSpeed", "DRV_CHAFanSpeed"};
+    if (!open()) {
+        std::printf("open failed\n");
+        return 1;
+    }
+    ChipInfo info{};
+    if (!initial(&info)) {
+        std::printf("initial failed\n");
+        return 1;
+    }
+    PrintChip(info);
+    for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c) {
+        double value;
+        if (senvik::IsVoltage(c)) {
+            value = Symbol<double (*)()>(handle, voltages[c])();
+        } else if (senvik::IsTemperature(c)) {
+            float celsius = 0;
+            uint32_t raw = 0;
+            Symbol<int (*)(float*, uint32_t*)>(handle, temperatures[c - SENVIK_CPU_TEMP])(&celsius, &raw);
+            value = celsius;
+        } else {
+            value = Symbol<int (*)()>(handle, fans[c - SENVIK_CPU_FAN])();
+        }
+        std::printf("channel %d present=%d value=%.17g\n", c, present(c), value);
+    }
+    close();
+    dlclose(handle);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--config") == 0)
+        return ProbeCore(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--library") == 0)
+        return ProbeLibrary(argv[2]);
+    std::fprintf(stderr, "usage: %s --config FILE | --library PATH\n", argv[0]);
+    return 2;
+}
