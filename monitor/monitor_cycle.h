@@ -1,0 +1,61 @@
+// monitor_cycle.h - the alarm side of the monitoring cycle: limit evaluation
+// after each category poll, the ten warning lines, the tray blink and the
+// shutdown prompt.  Owned by the main frame, which calls it from its timers.
+#ifndef CORVANE_MONITOR_MONITOR_CYCLE_H
+#define CORVANE_MONITOR_MONITOR_CYCLE_H
+
+#include "channels.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QWidget;
+
+namespace corvane {
+
+struct MonitorContext;
+
+// The tray icon as the cycle sees it.
+class TrayIconSink {
+public:
+    virtual ~TrayIconSink() = default;
+    virtual void SetTrayIcon(int iconId) = 0;  // 110 normal, 179 alternate
+};
+
+class MonitorCycle : public QObject {
+    Q_OBJECT
+public:
+    // Creates the ten warning lines (hidden) and the prompt object (no window
+    // yet).  `frame` owns the prompt's window and receives its answer.
+    MonitorCycle(MonitorContext& context, QWidget* frame, TrayIconSink* tray);
+    ~MonitorCycle() override;
+
+    // After the category's page (and the summary page) polled.
+    void Evaluate(ChannelCategory category);
+    // Work of the 50 ms tick: scroll visible lines, hide them all while
+    // disabled, blink the tray every eighth tick while an alarm is active.
+    void Tick();
+    // True while the tick has work to do (a line shown, or an alarm).
+    bool NeedsTick() const;
+
+    bool WarningLinesEnabled() const;
+    bool ShutdownPromptEnabled() const;
+    bool ShutdownPromptOpen() const;
+    bool AlarmActive() const;
+    // The tray commands 32772 and 32773.
+    void ToggleWarningLines();
+    void ToggleShutdownPrompt();
+
+signals:
+    // NeedsTick() may have changed from false to true.
+    void TickNeeded();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace corvane
+
+#endif  // CORVANE_MONITOR_MONITOR_CYCLE_H
