@@ -33,7 +33,9 @@ const std::vector<ChannelLabels>& LabelTable()
         {SENVIK_N5V, {"-5V", "-5 V", "-5Vin"}},
         {SENVIK_P3V3, {"+3.3V", "3.3V", "+3.3 V", "3.3 V", "+3.3Vin", "3.3VIN", "3VCC", "V3.3", "+3V3", "3V3", "VCC3"}},
         {SENVIK_VCORE, {"Vcore", "CPU Core", "CPU Vcore", "Vcore 1", "Vcore1", "Vcore A", "CPUVCORE", "CPU Voltage"}},
-        {SENVIK_CPU_TEMP, {"CPU Temp", "CPU Temperature", "CPUTIN", "CPU"}},
+        // Not "CPUTIN": on today's boards the processor's own sensor is the
+        // better reading, so that label is only the last resort (below).
+        {SENVIK_CPU_TEMP, {"CPU Temp", "CPU Temperature", "CPU"}},
         {SENVIK_SYS_TEMP, {"M/B Temp", "MB Temp", "Sys Temp", "System Temp", "SYSTIN", "Board Temp", "Motherboard", "M/B"}},
         {SENVIK_CPU_FAN, {"CPU Fan", "CPU_FAN", "CPUFAN", "CPU Fan Speed", "Processor Fan"}},
         {SENVIK_CHASSIS_FAN, {"Case Fan", "Chassis Fan", "CHA_FAN", "CHA Fan", "Chassis", "Sys Fan", "System Fan", "SYSFAN"}},
@@ -245,6 +247,13 @@ void MapChannels(Candidate& candidate)
         std::count_if(candidate.channels.begin(), candidate.channels.end(), [](const auto& b) { return b.has_value(); }));
 }
 
+bool IsBound(const ChannelMap& channels, const sensors_chip_name* chip, int subfeature)
+{
+    return std::any_of(channels.begin(), channels.end(), [&](const std::optional<Binding>& b) {
+        return b && b->chip == chip && b->subfeature == subfeature;
+    });
+}
+
 std::optional<Binding> CpuTemperatureOf(const Candidate& candidate)
 {
     for (const CpuSensor& sensor : CpuSensorTable()) {
@@ -378,6 +387,15 @@ std::unique_ptr<SensorSource> OpenSensors(std::FILE* config)
         channels = main->channels;
     if (!channels[SENVIK_CPU_TEMP] && cpuTemperature)
         channels[SENVIK_CPU_TEMP] = cpuTemperature;
+    if (!channels[SENVIK_CPU_TEMP] && main) {
+        for (const Input& input : main->inputs) {
+            if (input.type == SENSORS_FEATURE_TEMP && EqualsIgnoreCase(input.label, "CPUTIN") &&
+                !IsBound(channels, main->chip, input.subfeature)) {
+                channels[SENVIK_CPU_TEMP] = Binding{main->chip, input.subfeature};
+                break;
+            }
+        }
+    }
     if (!main)
         main = cpuChip;
     if (!main) {
