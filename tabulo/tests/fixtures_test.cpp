@@ -1,0 +1,166 @@
+// Every real table in tests/data, read the way the library reads a machine,
+// against what dmidecode made of the same table.  The library keeps its
+// results for the life of the process, so each fixture runs in a child of
+// its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+#include "dmidecode_reference.h"
+#include "library.h"
+#include "tabulo.h"
+#include "test_files.h"
+
+namespace tabulo_test {
+namespace {
+
+std::vector<std::string> FixtureNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(DataDir() + "/smbios")) {
+        if (entry.path().extension() == ".bin") {
+            names.push_back(entry.path().stem().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int Compare(const Expected& expected) {
+    int mismatches = 0;
+    auto check = [&](const std::string& what, const std::string& want, const std::string& got) {
+        if (want != got) {
+            std::fprintf(stderr, "%s: want <%s>, got <%s>\n", what.c_str(), want.c_str(), got.c_str());
+            ++mismatches;
+        }
+    };
+    auto number = [&](const std::string& what, int want, int got) {
+        check(what, std::to_string(want), std::to_string(got));
+    };
+    using TextGetter = const char* (*)();
+    const std::pair<const char*, TextGetter> texts[] = {
+        {"DMI_BiosVendor", DMI_BiosVendor},     {"DMI_BiosVersion", DMI_BiosVersion},
+        {"DMI_BiosDate", DMI_BiosDate},         {"DMI_SysManu", DMI_SysManu},
+        {"DMI_SysProduct", DMI_SysProduct},     {"DMI_SysVersion", DMI_SysVersion},
+        {"DMI_SysSN", DMI_SysSN},               {"DMI_BoardManu", DMI_BoardManu},
+        {"DMI_BoardProduct", DMI_BoardProduct}, {"DMI_BoardVersion", DMI_BoardVersion},
+        {"DMI_BoardSN", DMI_BoardSN},           {"DMI_SysEn_Manu", DMI_SysEn_Manu},
+        {"DMI_SysEn_Version", DMI_SysEn_Version}, {"DMI_SysEn_SN", DMI_SysEn_SN},
+        {"DMI_SysEn_TagNo", DMI_SysEn_TagNo},   {"DMI_SocketName", DMI_SocketName},
+        {"DMI_ProcessorManu", DMI_ProcessorManu}, {"DMI_ProcessorVersion", DMI_ProcessorVersion},
+    };
+    for (const auto& [name, getter] : texts) {
+        check(name, expected.texts.at(name), getter());
+    }
+    using NumberGetter = int (*)();
+    const std::pair<const char*, NumberGetter> numbers[] = {
+        {"DMI_ProcessorExternClock", DMI_ProcessorExternClock},
+        {"DMI_L1_CacheExist", DMI_L1_CacheExist}, {"DMI_L2_CacheExist", DMI_L2_CacheExist},
+        {"DMI_L3_CacheExist", DMI_L3_CacheExist}, {"DMI_MaxMemorySize", DMI_MaxMemorySize},
+        {"DMI_MemorySlots", DMI_MemorySlots},     {"DMI_L_CacheNumber", DMI_L_CacheNumber},
+        {"DMI_PortNumber", DMI_PortNumber},       {"DMI_SlotNumber", DMI_SlotNumber},
+    };
+    for (const auto& [name, getter] : numbers) {
+        number(name, expected.numbers.at(name), getter());
+    }
+    const auto& n = expected.numbers;
+    const auto& t = expected.texts;
+    // One past the last row must answer empty too.
+    for (int i = 1; i <= n.at("modules") + 1; ++i) {
+        std::string k = " " + std::to_string(i);
+        bool kept = i <= n.at("modules");
+        number("DMI_MemorySize" + k, kept ? n.at("DMI_MemorySize" + k) : 0, DMI_MemorySize(i));
+        number("DMI_MemorySpeed" + k, kept ? n.at("DMI_MemorySpeed" + k) : 0, DMI_MemorySpeed(i));
+        check("DMI_MemoryType" + k, kept ? t.at("DMI_MemoryType" + k) : "", DMI_MemoryType(i));
+    }
+    for (int i = 1; i <= DMI_L_CacheNumber(); ++i) {
+        std::string k = " " + std::to_string(i);
+        int word = DMI_CacheSize(i);
+        int kib = (word & 0x8000) != 0 ? (word & 0x7FFF) * 64 : word;
+        number("DMI_CacheSize(kB)" + k, n.at("DMI_CacheSize(kB)" + k), kib);
+    }
+    for (int i = 1; i <= DMI_PortNumber(); ++i) {
+        std::string k = " " + std::to_string(i);
+        check("DMI_PortInterName" + k, t.at("DMI_PortInterName" + k), DMI_PortInterName(i));
+        check("DMI_PortExterName" + k, t.at("DMI_PortExterName" + k), DMI_PortExterName(i));
+    }
+    for (int i = 1; i <= DMI_SlotNumber(); ++i) {
+        std::string k = " " + std::to_string(i);
+        check("DMI_SlotName" + k, t.at("DMI_SlotName" + k), DMI_SlotName(i));
+        number("DMI_SlotUsage" + k, n.at("DMI_SlotUsage" + k), DMI_SlotUsage(i));
+    }
+    return mismatches;
+}
+
+// Runs DMI_Initial on sources and compares; exits with the number of
+// mismatches so that the parent sees the outcome.
+void ReadAndCompare(const tabulo::ImageSources& sources, const Expected& expected) {
+    int messages = 0;
+    static int* counter = nullptr;
+    counter = &messages;
+    DMI_SetMessageHandler([](const char* title, const char* text) {
+        std::fprintf(stderr, "message %s: %s\n", title, text);
+        ++*counter;
+    });
+    if (tabulo::InitialFrom(sources) != 1) {
+        std::fprintf(stderr, "DMI_Initial did not read the table\n");
+        _exit(100);
+    }
+    int mismatches = Compare(expected);
+    _exit(std::min(mismatches + messages, 99));
+}
+
+class FixtureTest : public ::testing::TestWithParam<std::string> {
+protected:
+    std::string Base() const { return DataDir() + "/smbios/" + GetParam() + ".bin"; }
+    std::vector<ReferenceStructure> Reference() const {
+        return ReadReference(Base() + ".dmidecode-u.txt", Base() + ".dmidecode.txt");
+    }
+    tabulo::ImageSources Absent() const {
+        tabulo::ImageSources sources;
+        sources.smbiosEntryPoint = dir.File("no-entry-point");
+        sources.smbiosTable = dir.File("no-table");
+        sources.devMem = dir.File("no-mem");
+        sources.dmiIdDir = dir.File("no-id");
+        return sources;
+    }
+    TempDir dir;
+};
+
+TEST_P(FixtureTest, SegmentImageThroughDevMemMatchesDmidecode) {
+    std::vector<ReferenceStructure> reference = Reference();
+    tabulo::ImageSources sources = Absent();
+    sources.devMem = dir.File("mem");
+    WriteDevMem(sources.devMem, ReadFile(DataDir() + "/fseg/" + GetParam() + ".fseg"));
+    Expected expected = ExpectedAnswers(reference, static_cast<int>(reference.size()));
+    EXPECT_EXIT(ReadAndCompare(sources, expected), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_P(FixtureTest, KernelTablesMatchDmidecode) {
+    std::vector<ReferenceStructure> reference = Reference();
+    Bytes dump = ReadFile(Base());
+    ASSERT_GE(dump.size(), 0x20u);
+    // The dump holds the entry point at 0 and the table at 0x20, as the
+    // kernel's two files would.
+    std::size_t entryLength = std::memcmp(dump.data(), "_SM3_", 5) == 0 ? dump[0x06] : dump[0x05];
+    tabulo::ImageSources sources = Absent();
+    sources.smbiosEntryPoint = dir.File("smbios_entry_point");
+    sources.smbiosTable = dir.File("DMI");
+    WriteFile(sources.smbiosEntryPoint, Bytes(dump.begin(), dump.begin() + entryLength));
+    WriteFile(sources.smbiosTable, Bytes(dump.begin() + 0x20, dump.end()));
+    Expected expected = ExpectedAnswers(reference, static_cast<int>(reference.size()));
+    EXPECT_EXIT(ReadAndCompare(sources, expected), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dumps, FixtureTest, ::testing::ValuesIn(FixtureNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace tabulo_test
