@@ -7,6 +7,8 @@
 #include <sensors/sensors.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -267,9 +269,14 @@ std::optional<Binding> CpuTemperatureOf(const Candidate& candidate)
     return std::nullopt;
 }
 
+// libsensors knows the file name only of the files it opens itself.
+const char* g_configPath = nullptr;
+
 void ReportParseError(const char* error, const char* file, int line)
 {
-    Report(file && *file ? file : "sensors configuration", line, error ? error : "error");
+    if (!file || !*file)
+        file = g_configPath ? g_configPath : "sensors configuration";
+    Report(file, line, error ? error : "error");
 }
 
 void ReportParseErrorNoFile(const char* error, int line) { ReportParseError(error, nullptr, line); }
@@ -306,12 +313,24 @@ private:
     ChannelMap channels_;
 };
 
-int InitLibsensors(std::FILE* config)
+int InitLibsensors(const char* configPath)
 {
     sensors_parse_error = ReportParseErrorNoFile;
     sensors_parse_error_wfn = ReportParseError;
     sensors_fatal_error = ReportFatalError;
-    int result = sensors_init(config);
+    g_configPath = configPath;
+    int result;
+    if (configPath) {
+        std::FILE* config = std::fopen(configPath, "re");
+        if (!config) {
+            Report(configPath, 0, std::string("cannot open: ") + std::strerror(errno));
+            return -SENSORS_ERR_ACCESS_R;
+        }
+        result = sensors_init(config);
+        std::fclose(config);
+    } else {
+        result = sensors_init(nullptr);
+    }
     if (result == -SENSORS_ERR_PARSE) {
         // One bad line in a configuration must not hide the sensors: go on
         // with the drivers' own labels and scaling.
@@ -326,9 +345,9 @@ int InitLibsensors(std::FILE* config)
 
 }  // namespace
 
-std::unique_ptr<SensorSource> OpenSensors(std::FILE* config)
+std::unique_ptr<SensorSource> OpenSensors(const char* configPath)
 {
-    const int result = InitLibsensors(config);
+    const int result = InitLibsensors(configPath);
     if (result != 0) {
         Report(std::string("cannot read the sensors: ") + sensors_strerror(result));
         return nullptr;

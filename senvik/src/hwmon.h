@@ -3,16 +3,15 @@
 
 #include "source.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace senvik {
 
-// Initialises libsensors and picks the board's monitoring chip.  config is
-// the configuration to use; null means the system's (/etc/sensors3.conf and
-// /etc/sensors.d).  Returns null, with the reason on standard error, when no
+// Initialises libsensors and picks the board's monitoring chip.  configPath
+// names the configuration file to use; null means the system's
+// (/etc/sensors3.conf and /etc/sensors.d).  Returns null, with the reason on standard error, when no
 // chip carries any of the channels.  libsensors keeps process-wide state, so
 // at most one such source may exist at a time.
-std::unique_ptr<SensorSource> OpenSensors(std::FILE* config);
+std::unique_ptr<SensorSource> OpenSensors(const char* configPath);
 
 }  // namespace senvik

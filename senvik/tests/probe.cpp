@@ -25,13 +25,7 @@ void PrintChip(const ChipInfo& info)
 
 int ProbeCore(const char* configPath)
 {
-    std::FILE* config = std::fopen(configPath, "r");
-    if (!config) {
-        std::perror(configPath);
-        return 2;
-    }
-    std::unique_ptr<senvik::SensorSource> source = senvik::OpenSensors(config);
-    std::fclose(config);
+    std::unique_ptr<senvik::SensorSource> source = senvik::OpenSensors(configPath);
     if (!source) {
         std::printf("open failed\n");
         return 1;

@@ -1,0 +1,489 @@
+// libsensors mapping on hwmon chips faked with umockdev.  Each case writes a
+// board description, runs senvik_probe on it under umockdev-run, and checks
+// the chip, which input carries each channel, and that every reading equals
+// what `sensors -u` prints for that input on the same board and configuration.
+#include "senvik.h"
+#include "test_files.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+using senvik_test::TempDir;
+using testing::HasSubstr;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    return text;
+}
+
+// Runs argv without a shell; stdout and stderr go to files in dir.
+RunResult RunProgram(const TempDir& dir, const std::vector<std::string>& argv)
+{
+    const std::string outPath = (dir.path() / "run.out").string();
+    const std::string errPath = (dir.path() / "run.err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    // The umockdev preload library comes before a sanitizer runtime, and its
+    // own allocations are not ours to judge.
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+            envStrings.push_back(*e);
+    envStrings.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+    std::vector<char*> env;
+    for (std::string& e : envStrings)
+        env.push_back(e.data());
+    env.push_back(nullptr);
+
+    RunResult result;
+    pid_t pid;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return result;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    for (auto [path, text] : {std::pair{outPath, &result.out}, std::pair{errPath, &result.err}}) {
+        const int fd = open(path.c_str(), O_RDONLY);
+        *text = ReadAll(fd);
+        close(fd);
+    }
+    return result;
+}
+
+// One hwmon chip: its parent device (path under /devices, subsystem) and the
+// hwmon attributes.
+struct FakeChip {
+    std::string device;
+    std::string subsystem;
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+};
+
+std::string Describe(const std::vector<FakeChip>& chips)
+{
+    std::ostringstream text;
+    int hwmon = 0;
+    for (const FakeChip& chip : chips) {
+        const std::string base = chip.device.substr(chip.device.rfind('/') + 1);
+        text << "P: " << chip.device << "\nE: SUBSYSTEM=" << chip.subsystem << "\n\n";
+        text << "P: " << chip.device << "/hwmon/hwmon" << hwmon++ << "\nE: SUBSYSTEM=hwmon\n";
+        text << "L: device=../../../" << base << "\n";
+        text << "A: name=" << chip.name << "\\n\n";
+        for (const auto& [key, value] : chip.attributes)
+            text << "A: " << key << "=" << value << "\\n\n";
+        text << "\n";
+    }
+    return text.str();
+}
+
+FakeChip IsaChip(const std::string& name, int address, std::vector<std::pair<std::string, std::string>> attributes,
+                 const std::string& platformName = "")
+{
+    return {"/devices/platform/" + (platformName.empty() ? name : platformName) + "." + std::to_string(address),
+            "platform", name, std::move(attributes)};
+}
+
+FakeChip I2cChip(const std::string& name, const std::string& client,
+                 std::vector<std::pair<std::string, std::string>> attributes)
+{
+    return {"/devices/pci0000:00/0000:00:1f.3/i2c-0/" + client, "i2c", name, std::move(attributes)};
+}
+
+struct Probe {
+    bool opened = false;
+    unsigned chipId = 0;
+    int bus = 0;
+    unsigned ioBase = 0;
+    std::string name;
+    int present[SENVIK_CHANNEL_COUNT] = {};
+    double value[SENVIK_CHANNEL_COUNT] = {};
+};
+
+Probe ParseProbe(const std::string& out)
+{
+    Probe probe;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        char name[64] = {};
+        int channel, present;
+        double value;
+        if (std::sscanf(line.c_str(), "chip id=0x%x bus=%d iobase=0x%x name=%63s", &probe.chipId, &probe.bus,
+                        &probe.ioBase, name) == 4) {
+            probe.opened = true;
+            probe.name = name;
+        } else if (std::sscanf(line.c_str(), "channel %d present=%d value=%lf", &channel, &present, &value) == 3 &&
+                   channel >= 0 && channel < SENVIK_CHANNEL_COUNT) {
+            probe.present[channel] = present;
+            probe.value[channel] = value;
+        }
+    }
+    return probe;
+}
+
+// `sensors -u`: chip -> "in1_input" -> value.
+std::map<std::string, std::map<std::string, double>> ParseSensors(const std::string& out)
+{
+    std::map<std::string, std::map<std::string, double>> chips;
+    std::istringstream lines(out);
+    std::string line, chip;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line.rfind("Adapter:", 0) == 0)
+            continue;
+        if (line[0] != ' ') {
+            if (line.back() != ':')
+                chip = line;
+            continue;
+        }
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const std::string key = line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '));
+        chips[chip][key] = std::strtod(line.c_str() + colon + 1, nullptr);
+    }
+    return chips;
+}
+
+struct Board {
+    std::vector<FakeChip> chips;
+};
+
+class HwmonTest : public testing::Test {
+protected:
+    // configText empty: an empty configuration (no labels, no compute).
+    void Load(const Board& board, const std::string& configText)
+    {
+        description_ = dir_.Write("board.umockdev", Describe(board.chips));
+        config_ = dir_.Write("sensors.conf", configText);
+    }
+
+    Probe ProbeCore(RunResult* raw = nullptr)
+    {
+        RunResult r = RunProgram(dir_, {"umockdev-run", "-d", description_, "--", SENVIK_PROBE, "--config", config_});
+        if (raw)
+            *raw = r;
+        return ParseProbe(r.out);
+    }
+
+    Probe ProbeLibrary(RunResult* raw = nullptr)
+    {
+        RunResult r = RunProgram(dir_, {"umockdev-run", "-d", description_, "--", SENVIK_PROBE, "--library", SENVIK_LIBRARY});
+        if (raw)
+            *raw = r;
+        return ParseProbe(r.out);
+    }
+
+    std::map<std::string, std::map<std::string, double>> Sensors(bool systemConfig = false)
+    {
+        std::vector<std::string> argv = {"umockdev-run", "-d", description_, "--", "sensors", "-u"};
+        if (!systemConfig) {
+            argv.push_back("-c");
+            argv.push_back(config_);
+        }
+        const RunResult r = RunProgram(dir_, argv);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return ParseSensors(r.out);
+    }
+
+    // expected[channel] = {chip, "in4_input"}, empty chip: absent.
+    void ExpectChannels(const Probe& probe, const std::map<std::string, std::map<std::string, double>>& sensors,
+                        const std::vector<std::pair<std::string, std::string>>& expected)
+    {
+        ASSERT_EQ(expected.size(), static_cast<size_t>(SENVIK_CHANNEL_COUNT));
+        for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c) {
+            SCOPED_TRACE("channel " + std::to_string(c));
+            const auto& [chip, input] = expected[c];
+            if (chip.empty()) {
+                EXPECT_EQ(probe.present[c], 0);
+                EXPECT_EQ(probe.value[c], c >= SENVIK_CPU_FAN ? -1.0 : 0.0);
+                continue;
+            }
+            EXPECT_EQ(probe.present[c], 1);
+            const auto chipIt = sensors.find(chip);
+            ASSERT_NE(chipIt, sensors.end()) << chip;
+            const auto inputIt = chipIt->second.find(input);
+            ASSERT_NE(inputIt, chipIt->second.end()) << input;
+            // sensors -u prints three decimals; fans come back as whole rpm.
+            EXPECT_NEAR(probe.value[c], inputIt->second, 0.0005) << chip << " " << input;
+        }
+    }
+
+    TempDir dir_;
+    std::string description_;
+    std::string config_;
+};
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// Readings of a classic board, inputs at the chip pins (millivolts etc.).
+Attributes ClassicInputs(int voltages, int temperatures, int fans)
+{
+    const char* mv[] = {"1744", "1760", "3312", "2976", "3040", "3584", "1920", "3008", "3216", "1200", "1500"};
+    const char* mc[] = {"33000", "45500", "39750"};
+    const char* rpm[] = {"2870", "4655", "1980"};
+    Attributes a;
+    for (int i = 0; i < voltages; ++i)
+        a.emplace_back("in" + std::to_string(i) + "_input", mv[i]);
+    for (int i = 0; i < temperatures; ++i)
+        a.emplace_back("temp" + std::to_string(i + 1) + "_input", mc[i]);
+    for (int i = 0; i < fans; ++i)
+        a.emplace_back("fan" + std::to_string(i + 1) + "_input", rpm[i]);
+    return a;
+}
+
+TEST_F(HwmonTest, ChipIdNameAndConventionalInputsOfEachChip)
+{
+    struct Case {
+        FakeChip chip;
+        unsigned id;
+        std::string name;
+        int bus;
+        unsigned ioBase;
+        std::vector<std::string> inputs;  // per channel, "" = absent
+    } cases[] = {
+        {I2cChip("w83782d", "0-002d", ClassicInputs(9, 3, 3)), 0x30, "w83782d-i2c-0-2d", 0, 0x2d,
+         {"in4", "in5", "in3", "in6", "in2", "in0", "temp2", "temp1", "fan2", "fan1"}},
+        {IsaChip("via686a", 0x6000, ClassicInputs(5, 3, 2)), 0x6861106, "via686a-isa-6000", 1, 0x6000,
+         {"in4", "", "in3", "", "in2", "in0", "temp1", "temp2", "fan1", "fan2"}},
+        {IsaChip("pc87366", 0x6620, ClassicInputs(11, 3, 3), "pc87360"), 0xE9, "pc87366-isa-6620", 1, 0x6620,
+         {"", "", "", "", "in8", "in0", "temp1", "temp3", "fan1", "fan2"}},
+        {IsaChip("sis5595", 0x290, ClassicInputs(5, 1, 2)), 0x11039, "sis5595-isa-0290", 1, 0x290,
+         {"in4", "", "in3", "", "in2", "in0", "temp1", "", "fan1", "fan2"}},
+        {IsaChip("w83627hf", 0x290, ClassicInputs(9, 3, 3)), 0x21, "w83627hf-isa-0290", 1, 0x290,
+         {"in4", "in5", "in3", "in6", "in2", "in0", "temp2", "temp1", "fan2", "fan1"}},
+        {IsaChip("it87", 0x290, ClassicInputs(9, 3, 3)), 0x90, "it87-isa-0290", 1, 0x290,
+         {"in4", "in5", "in3", "in6", "in2", "in0", "temp1", "temp2", "fan1", "fan2"}},
+        {I2cChip("smsc47m192", "0-002c", ClassicInputs(8, 2, 0)), 0x55, "smsc47m192-i2c-0-2c", 0, 0x2c,
+         {"in4", "", "in3", "", "in2", "in1", "temp2", "temp1", "", ""}},
+        {IsaChip("nct6775", 0x290, ClassicInputs(9, 3, 3)), SENVIK_CHIP_UNKNOWN, "nct6775-isa-0290", 1, 0x290,
+         {"", "", "", "", "in3", "in0", "", "", "fan2", "fan1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load({{c.chip}}, "");
+        RunResult raw;
+        const Probe probe = ProbeCore(&raw);
+        ASSERT_TRUE(probe.opened) << raw.out << raw.err;
+        EXPECT_EQ(probe.chipId, c.id);
+        EXPECT_EQ(probe.name, c.name);
+        EXPECT_EQ(probe.bus, c.bus);
+        EXPECT_EQ(probe.ioBase, c.ioBase);
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (const std::string& input : c.inputs) {
+            expected.emplace_back(input.empty() ? "" : c.name, input + "_input");
+        }
+        ExpectChannels(probe, Sensors(), expected);
+    }
+}
+
+TEST_F(HwmonTest, BoardLabelsComputeAndIgnoreLinesApply)
+{
+    // The board wires +12V to in1 through a divider, uses in4 for standby,
+    // puts the CPU diode on temp3 and leaves fan1 unconnected; there is no
+    // fan2 input at all.
+    Attributes attributes = ClassicInputs(9, 3, 1);
+    Load({{IsaChip("w83627hf", 0x290, attributes)}},
+         "chip \"w83627hf-*\"\n"
+         "    label in1 \"+12V\"\n"
+         "    compute in1 @*(1+28/10), @/(1+28/10)\n"
+         "    label in4 \"5VSB\"\n"
+         "    label temp3 \"CPU Temp\"\n"
+         "    ignore fan1\n");
+    const Probe probe = ProbeCore();
+    ASSERT_TRUE(probe.opened);
+    const std::string chip = "w83627hf-isa-0290";
+    ExpectChannels(probe, Sensors(),
+                   {{chip, "in1_input"}, {chip, "in5_input"}, {chip, "in3_input"}, {chip, "in6_input"},
+                    {chip, "in2_input"}, {chip, "in0_input"}, {chip, "temp3_input"}, {chip, "temp1_input"},
+                    {"", ""}, {"", ""}});
+    EXPECT_NEAR(probe.value[SENVIK_P12V], 1.760 * 3.8, 1e-9);
+}
+
+TEST_F(HwmonTest, CpuTemperatureFromTheProcessorWhenTheBoardChipHasNone)
+{
+    const Attributes nct = {{"in0_input", "1224"},    {"temp1_input", "34000"}, {"temp1_label", "SYSTIN"},
+                            {"temp2_input", "-62000"}, {"temp2_label", "CPUTIN"}, {"fan2_input", "1275"}};
+    const FakeChip k10temp{"/devices/pci0000:00/0000:00:18.3", "pci", "k10temp",
+                           {{"temp1_input", "51000"}, {"temp1_label", "Tctl"}, {"temp2_input", "41000"},
+                            {"temp2_label", "Tdie"}}};
+    const FakeChip coretemp = IsaChip("coretemp", 0,
+                                      {{"temp1_input", "52000"},
+                                       {"temp1_label", "Package id 0"},
+                                       {"temp2_input", "49000"},
+                                       {"temp2_label", "Core 0"}});
+    struct Case {
+        const char* what;
+        std::vector<FakeChip> chips;
+        std::string mainChip;
+        std::string cpuChip, cpuInput;
+    } cases[] = {
+        {"k10temp Tdie before Tctl, not CPUTIN", {IsaChip("nct6775", 0x290, nct), k10temp}, "nct6775-isa-0290",
+         "k10temp-pci-00c3", "temp2_input"},
+        {"coretemp package", {coretemp, IsaChip("w83627hf", 0x290, ClassicInputs(9, 0, 2))}, "w83627hf-isa-0290",
+         "coretemp-isa-0000", "temp1_input"},
+        {"CPUTIN as the last resort", {IsaChip("nct6775", 0x290, nct)}, "nct6775-isa-0290", "nct6775-isa-0290",
+         "temp2_input"},
+        {"processor sensor alone", {coretemp}, "coretemp-isa-0000", "coretemp-isa-0000", "temp1_input"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({c.chips}, "");
+        const Probe probe = ProbeCore();
+        ASSERT_TRUE(probe.opened);
+        EXPECT_EQ(probe.name, c.mainChip);
+        ASSERT_EQ(probe.present[SENVIK_CPU_TEMP], 1);
+        const auto sensors = Sensors();
+        EXPECT_NEAR(probe.value[SENVIK_CPU_TEMP], sensors.at(c.cpuChip).at(c.cpuInput), 0.0005);
+    }
+}
+
+TEST_F(HwmonTest, KnownChipIsTheBoardChipWhateverTheHwmonOrder)
+{
+    // The unknown chip carries more channels and comes first; the known one wins.
+    Load({{IsaChip("nct6775", 0x2e0, ClassicInputs(9, 3, 3)), I2cChip("w83782d", "0-002d", ClassicInputs(2, 0, 0))}},
+         "");
+    Probe probe = ProbeCore();
+    EXPECT_EQ(probe.name, "w83782d-i2c-0-2d");
+    EXPECT_EQ(probe.chipId, 0x30u);
+    // Between unknown chips the one with more channels wins, in either order.
+    for (bool swap : {false, true}) {
+        std::vector<FakeChip> chips = {IsaChip("nct6775", 0x290, ClassicInputs(9, 3, 3)),
+                                       IsaChip("nct6776", 0xa00, ClassicInputs(1, 0, 0))};
+        if (swap)
+            std::swap(chips[0], chips[1]);
+        Load({chips}, "");
+        probe = ProbeCore();
+        EXPECT_EQ(probe.name, "nct6775-isa-0290");
+    }
+}
+
+TEST_F(HwmonTest, NoUsableChipFailsTheOpen)
+{
+    struct Case {
+        const char* what;
+        std::vector<FakeChip> chips;
+        const char* message;
+    } cases[] = {
+        {"only an unlabelled thermometer", {I2cChip("lm75", "0-0048", {{"temp1_input", "30000"}})},
+         "no sensor chip carries a known channel"},
+        {"no hwmon chip at all", {}, "no sensor chips found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Board board{c.chips};
+        if (board.chips.empty())
+            Load({{}}, "");
+        else
+            Load(board, "");
+        if (board.chips.empty())
+            description_ = dir_.Write("board.umockdev", "P: /devices/platform/serial8250\nE: SUBSYSTEM=platform\n");
+        RunResult raw;
+        const Probe probe = ProbeCore(&raw);
+        EXPECT_FALSE(probe.opened);
+        EXPECT_THAT(raw.out, HasSubstr("open failed"));
+        EXPECT_THAT(raw.err, HasSubstr(c.message));
+    }
+}
+
+TEST_F(HwmonTest, ConfigurationErrorIsReportedAndTheChipsStillRead)
+{
+    Load({{IsaChip("w83627hf", 0x290, ClassicInputs(9, 3, 3))}},
+         "chip \"w83627hf-*\"\n"
+         "    label in1 \"+12V\"\n"
+         "    compute in1 @*, \n"
+         "    label in2 \"+3.3V\n");
+    RunResult raw;
+    const Probe probe = ProbeCore(&raw);
+    ASSERT_TRUE(probe.opened) << raw.err;
+    EXPECT_THAT(raw.err, HasSubstr("senvik: " + config_ + ":3: syntax error"));
+    EXPECT_THAT(raw.err, HasSubstr("senvik: " + config_ + ":4: "));
+    // libsensors skips the bad lines and keeps the good ones.
+    EXPECT_EQ(probe.present[SENVIK_P12V], 1);
+    EXPECT_NEAR(probe.value[SENVIK_P12V], Sensors().at("w83627hf-isa-0290").at("in1_input"), 0.0005);
+    EXPECT_NEAR(probe.value[SENVIK_P12V], 1.760, 1e-9);
+}
+
+TEST_F(HwmonTest, MissingConfigurationFileFailsTheOpen)
+{
+    Load({{IsaChip("w83627hf", 0x290, ClassicInputs(9, 3, 3))}}, "");
+    config_ = (dir_.path() / "absent.conf").string();
+    RunResult raw;
+    EXPECT_FALSE(ProbeCore(&raw).opened);
+    EXPECT_THAT(raw.err, HasSubstr(config_ + ": cannot open"));
+}
+
+// The shipped library, through dlopen, on the committed board description
+// and the system's own configuration: the same numbers as `sensors -u`.
+TEST_F(HwmonTest, LibraryOnTheK10tempNct6775Board)
+{
+    description_ = SENVIK_TEST_DATA "/k10temp-nct6775.umockdev";
+    RunResult raw;
+    const Probe probe = ProbeLibrary(&raw);
+    ASSERT_TRUE(probe.opened) << raw.out << raw.err;
+    EXPECT_EQ(probe.chipId, static_cast<unsigned>(SENVIK_CHIP_UNKNOWN));
+    EXPECT_EQ(probe.name, "nct6775-isa-0290");
+    EXPECT_EQ(probe.bus, 1);
+    EXPECT_EQ(probe.ioBase, 0x290u);
+    const std::string nct = "nct6775-isa-0290";
+    ExpectChannels(probe, Sensors(true),
+                   {{"", ""}, {"", ""}, {"", ""}, {"", ""}, {nct, "in3_input"}, {nct, "in0_input"},
+                    {"k10temp-pci-00c3", "temp1_input"}, {nct, "temp1_input"}, {nct, "fan2_input"},
+                    {nct, "fan1_input"}});
+    // Temperatures travel as float.
+    EXPECT_FLOAT_EQ(static_cast<float>(probe.value[SENVIK_CPU_TEMP]), 47.5f);
+    EXPECT_EQ(probe.value[SENVIK_CPU_FAN], 1275);
+}
+
+TEST_F(HwmonTest, BoardConfigurationOfTheK10tempNct6775Board)
+{
+    description_ = SENVIK_TEST_DATA "/k10temp-nct6775.umockdev";
+    config_ = SENVIK_TEST_DATA "/k10temp-nct6775.conf";
+    const Probe probe = ProbeCore();
+    ASSERT_TRUE(probe.opened);
+    const std::string nct = "nct6775-isa-0290";
+    ExpectChannels(probe, Sensors(),
+                   {{nct, "in1_input"}, {"", ""}, {nct, "in4_input"}, {"", ""}, {nct, "in3_input"},
+                    {nct, "in0_input"}, {"k10temp-pci-00c3", "temp1_input"}, {nct, "temp1_input"},
+                    {nct, "fan2_input"}, {nct, "fan1_input"}});
+    EXPECT_NEAR(probe.value[SENVIK_P12V], 12.096, 1e-9);
+    EXPECT_NEAR(probe.value[SENVIK_P5V], 5.08, 1e-9);
+}
+
+}  // namespace
