@@ -31,8 +31,11 @@ std::string LibraryDirectory() {
 }  // namespace
 
 extern "C" int GetHWInfo(BoardInfo* info) {
-    return pellix::ReadBoardInfo(kDevMemPath, LibraryDirectory() + kIniFileName,
-                                 g_componentNames, info);
+    // Without a known folder there is no quillon.ini: never fall back to one
+    // in the working directory.
+    std::string folder = LibraryDirectory();
+    std::string iniPath = folder.empty() ? std::string{} : folder + kIniFileName;
+    return pellix::ReadBoardInfo(kDevMemPath, iniPath, g_componentNames, info);
 }
 
 extern "C" int CheckMotherBoard(char* maker) {

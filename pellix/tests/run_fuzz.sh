@@ -29,12 +29,12 @@ corpus=$(mktemp -d) || exit 1
 trap 'rm -rf "$corpus"' EXIT
 cd "$corpus" || exit 1
 "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
-    -dict="$src/fuzz/pellix.dict" -artifact_prefix="$corpus/crash-" "$corpus" >"$corpus/log" 2>&1
+    -dict="$src/fuzz/pellix.dict" -artifact_prefix="$corpus/" "$corpus" >"$corpus/log" 2>&1
 status=$?
 tail -n 40 "$corpus/log"
 if [ "$status" -ne 0 ]; then
     # Keep what failed for a rerun: "$bin" FILE.
-    mkdir -p "$out/crashes" && cp "$corpus"/crash-* "$out/crashes/" 2>/dev/null
+    mkdir -p "$out/crashes" && cp "$corpus"/crash-* "$corpus"/leak-* "$corpus"/timeout-* "$corpus"/oom-* "$out/crashes/" 2>/dev/null
     echo "fuzzer failed ($status); inputs kept in $out/crashes"
 fi
 exit "$status"
