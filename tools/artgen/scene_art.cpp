@@ -1,0 +1,9 @@
+#include "artkit.h"
+
+namespace artgen {
+
+void makeSceneArt(Sink&)
+{
+}
+
+}  // namespace artgen
