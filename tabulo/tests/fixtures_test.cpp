@@ -115,6 +115,10 @@ void ReadAndCompare(const tabulo::ImageSources& sources, const Expected& expecte
 
 class FixtureTest : public ::testing::TestWithParam<std::string> {
 protected:
+    // Re-executing the test program, rather than forking it, gives each
+    // fixture a process that no earlier test has left results in.
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
     std::string Base() const { return DataDir() + "/smbios/" + GetParam() + ".bin"; }
     std::vector<ReferenceStructure> Reference() const {
         return ReadReference(Base() + ".dmidecode-u.txt", Base() + ".dmidecode.txt");
