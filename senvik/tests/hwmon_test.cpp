@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -469,6 +470,31 @@ TEST_F(HwmonTest, LibraryOnTheK10tempNct6775Board)
     // Temperatures travel as float.
     EXPECT_FLOAT_EQ(static_cast<float>(probe.value[SENVIK_CPU_TEMP]), 47.5f);
     EXPECT_EQ(probe.value[SENVIK_CPU_FAN], 1275);
+}
+
+// The system configuration path: a private /etc/sensors.d holding the
+// board's file, bound over the real one in a mount namespace of our own.
+TEST_F(HwmonTest, LibraryAppliesSensorsDOfTheSystem)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "binding over /etc/sensors.d needs root";
+    const std::filesystem::path sensorsD = dir_.path() / "sensors.d";
+    std::filesystem::create_directory(sensorsD);
+    std::filesystem::copy_file(SENVIK_TEST_DATA "/k10temp-nct6775.conf", sensorsD / "board.conf");
+    const RunResult r = RunProgram(
+        dir_, {"unshare", "-m", "--propagation", "private", "--", "sh", "-c",
+               "mount --bind \"$1\" /etc/sensors.d && shift && exec umockdev-run -d \"$@\"", "sh",
+               sensorsD.string(), SENVIK_TEST_DATA "/k10temp-nct6775.umockdev", "--", SENVIK_PROBE, "--library",
+               SENVIK_LIBRARY});
+    if (r.status != 0 && r.out.empty())
+        GTEST_SKIP() << "no private mount namespace here: " << r.err;
+    const Probe probe = ParseProbe(r.out);
+    ASSERT_TRUE(probe.opened) << r.err;
+    EXPECT_EQ(probe.present[SENVIK_P12V], 1);
+    EXPECT_NEAR(probe.value[SENVIK_P12V], 12.096, 1e-9);
+    EXPECT_NEAR(probe.value[SENVIK_P5V], 5.08, 1e-9);
+    // The system file's labels still apply beside the board's.
+    EXPECT_NEAR(probe.value[SENVIK_VCORE], 1.224, 1e-9);
 }
 
 TEST_F(HwmonTest, BoardConfigurationOfTheK10tempNct6775Board)
