@@ -1,29 +1,215 @@
-// Placeholder until the evaluation, warning lines and prompt land: keeps the
-// frame building and running without alarms.
 #include "monitor_cycle.h"
+
+#include "limit_evaluation.h"
+#include "monitor_context.h"
+#include "power_off.h"
+#include "shutdown_prompt.h"
+#include "trace.h"
+#include "warning_line.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 
 namespace corvane {
 
-struct MonitorCycle::Impl {
-    bool warningLinesEnabled = true;
-    bool shutdownPromptEnabled = true;
+// The exit code of a process ended by the shutdown prompt's YES.
+inline constexpr int kShutdownExitCode = 255;
+
+struct MonitorCycle::Impl final : AlarmEffects {
+    Impl(MonitorCycle& owner, MonitorContext& context, TrayIconSink* tray, ShutdownActions actions)
+        : owner(owner), context(context), tray(tray), art(WarningArt::Load()),
+          actions(std::move(actions)) {
+        if (!this->actions.powerOff) {
+            this->actions.powerOff = std::make_unique<LogindPowerOff>();
+        }
+        if (!this->actions.endProcess) {
+            this->actions.endProcess = [](int code) { std::_Exit(code); };
+        }
+        for (int channel = 0; channel < kChannelCount; ++channel) {
+            lines[channel] = std::make_unique<WarningLine>(channel, context.readings, art);
+        }
+    }
+
+    ~Impl() override {
+        delete prompt;
+        delete refusal;
+    }
+
+    void ShowWarningLine(int channel) override {
+        WarningLine& line = *lines[channel];
+        if (!line.isVisible()) {
+            line.show();
+            TraceLine("WarningLine %d shown", channel);
+        }
+    }
+
+    void HideWarningLine(int channel) override {
+        WarningLine& line = *lines[channel];
+        if (line.isVisible()) {
+            line.hide();
+            TraceLine("WarningLine %d hidden", channel);
+        }
+    }
+
+    void OpenShutdownPrompt(int channel) override {
+        ClosePrompt();
+        prompt = new ShutdownPrompt(channel);
+        QPointer<ShutdownPrompt> opened = prompt;
+        QObject::connect(prompt, &ShutdownPrompt::AnsweredYes, &owner,
+                         [this, opened] { OnYes(opened); });
+        // The answer NO is posted, like a message to the frame, so the
+        // dialog is never destroyed from inside its own handler.
+        QObject::connect(
+            prompt, &ShutdownPrompt::AnsweredNo, &owner,
+            [this, opened] {
+                if (opened && opened == prompt) {
+                    state.shutdownPromptOpen = false;
+                    ClosePrompt();
+                }
+            },
+            Qt::QueuedConnection);
+        prompt->show();
+    }
+
+    void ClosePrompt() {
+        if (prompt) {
+            prompt->hide();
+            prompt->deleteLater();
+            prompt = nullptr;
+        }
+    }
+
+    void OnYes(const QPointer<ShutdownPrompt>& answered) {
+        if (!answered || answered != prompt) {
+            return;
+        }
+        QString error;
+        if (actions.powerOff->PowerOff(&error)) {
+            TraceLine("PowerOff accepted");
+            actions.endProcess(kShutdownExitCode);
+            return;
+        }
+        // The machine stays on, so monitoring must go on: say why and let
+        // the next poll offer the shutdown again.
+        TraceLine("PowerOff refused <%s>", error.toLocal8Bit().constData());
+        state.shutdownPromptOpen = false;
+        ClosePrompt();
+        ShowRefusal(error);
+    }
+
+    void ShowRefusal(const QString& reason) {
+        const QString text =
+            QStringLiteral("The machine could not be powered off: %1\nCorvane keeps monitoring.")
+                .arg(reason);
+        std::fprintf(stderr, "corvane: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        // Modeless, so the polls and the tick keep running behind it.
+        if (!refusal) {
+            refusal = new QMessageBox(QMessageBox::Warning, QStringLiteral("Corvane"), text,
+                                      QMessageBox::Ok);
+            refusal->setObjectName(QStringLiteral("PowerOffRefused"));
+            refusal->setAttribute(Qt::WA_DeleteOnClose);
+            refusal->setModal(false);
+        } else {
+            refusal->setText(text);
+        }
+        refusal->show();
+        refusal->raise();
+    }
+
+    bool AnyLineVisible() const {
+        for (const auto& line : lines) {
+            if (line->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    MonitorCycle& owner;
+    MonitorContext& context;
+    TrayIconSink* tray;
+    WarningArt art;  // before the lines, which paint with it
+    ShutdownActions actions;
+    AlarmState state;
+    BlinkState blink;
+    std::array<std::unique_ptr<WarningLine>, kChannelCount> lines;
+    ShutdownPrompt* prompt = nullptr;
+    QPointer<QMessageBox> refusal;
 };
 
-MonitorCycle::MonitorCycle(MonitorContext&, QWidget* frame, TrayIconSink*)
-    : QObject(nullptr), impl_(std::make_unique<Impl>()) {
+MonitorCycle::MonitorCycle(MonitorContext& context, QWidget* frame, TrayIconSink* tray)
+    : MonitorCycle(context, frame, tray, ShutdownActions{}) {}
+
+MonitorCycle::MonitorCycle(MonitorContext& context, QWidget* frame, TrayIconSink* tray,
+                           ShutdownActions actions)
+    : QObject(nullptr), impl_(std::make_unique<Impl>(*this, context, tray, std::move(actions))) {
+    // The frame keeps the cycle by its own pointer; the prompt and the lines
+    // are top-level windows of their own, so they need nothing of it.
     (void)frame;
 }
+
 MonitorCycle::~MonitorCycle() = default;
-void MonitorCycle::Evaluate(ChannelCategory) {}
-void MonitorCycle::Tick() {}
-bool MonitorCycle::NeedsTick() const { return false; }
-bool MonitorCycle::WarningLinesEnabled() const { return impl_->warningLinesEnabled; }
-bool MonitorCycle::ShutdownPromptEnabled() const { return impl_->shutdownPromptEnabled; }
-bool MonitorCycle::ShutdownPromptOpen() const { return false; }
-bool MonitorCycle::AlarmActive() const { return false; }
-void MonitorCycle::ToggleWarningLines() { impl_->warningLinesEnabled = !impl_->warningLinesEnabled; }
+
+void MonitorCycle::Evaluate(ChannelCategory category) {
+    const bool needed = NeedsTick();
+    const ChannelRange range = RangeOf(category);
+    MonitorContext& context = impl_->context;
+    EvaluateLimits(
+        range.first, range.last, context.channels, context.readings,
+        [&context](int item, int kind) { return context.settings.ReadSetting(item, kind); },
+        impl_->state, *impl_);
+    if (!needed && NeedsTick()) {
+        emit TickNeeded();
+    }
+}
+
+void MonitorCycle::Tick() {
+    const bool enabled = impl_->state.warningLinesEnabled;
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        if (enabled) {
+            impl_->lines[channel]->Advance();
+        } else {
+            impl_->HideWarningLine(channel);
+        }
+    }
+    const int icon = AdvanceBlink(impl_->blink, impl_->state.AnyAlarm());
+    if (icon != 0 && impl_->tray) {
+        impl_->tray->SetTrayIcon(icon);
+    }
+}
+
+bool MonitorCycle::NeedsTick() const {
+    return impl_->state.AnyAlarm() || impl_->blink.blinkFrame != 0 || impl_->AnyLineVisible();
+}
+
+bool MonitorCycle::WarningLinesEnabled() const { return impl_->state.warningLinesEnabled; }
+bool MonitorCycle::ShutdownPromptEnabled() const { return impl_->state.shutdownPromptEnabled; }
+bool MonitorCycle::ShutdownPromptOpen() const { return impl_->state.shutdownPromptOpen; }
+bool MonitorCycle::AlarmActive() const { return impl_->state.AnyAlarm(); }
+
+void MonitorCycle::ToggleWarningLines() {
+    // Turning them off hides them at the next tick; turning them on shows
+    // them at the next evaluation of each category.
+    impl_->state.warningLinesEnabled = !impl_->state.warningLinesEnabled;
+}
+
 void MonitorCycle::ToggleShutdownPrompt() {
-    impl_->shutdownPromptEnabled = !impl_->shutdownPromptEnabled;
+    if (impl_->state.shutdownPromptOpen) {
+        impl_->state.shutdownPromptOpen = false;
+        impl_->ClosePrompt();
+    }
+    impl_->state.shutdownPromptEnabled = !impl_->state.shutdownPromptEnabled;
+}
+
+ShutdownPrompt* MonitorCycle::Prompt() const { return impl_->prompt; }
+
+WarningLine* MonitorCycle::Line(int channel) const {
+    return channel >= 0 && channel < kChannelCount ? impl_->lines[channel].get() : nullptr;
 }
 
 }  // namespace corvane

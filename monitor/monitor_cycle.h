@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -15,6 +16,15 @@ class QWidget;
 namespace corvane {
 
 struct MonitorContext;
+class PowerOffClient;
+class ShutdownPrompt;
+class WarningLine;
+
+// What YES sets in motion, replaceable so tests never reach the system.
+struct ShutdownActions {
+    std::unique_ptr<PowerOffClient> powerOff;  // logind on the system bus when null
+    std::function<void(int exitCode)> endProcess;  // std::_Exit when empty
+};
 
 // The tray icon as the cycle sees it.
 class TrayIconSink {
@@ -29,6 +39,8 @@ public:
     // Creates the ten warning lines (hidden) and the prompt object (no window
     // yet).  `frame` owns the prompt's window and receives its answer.
     MonitorCycle(MonitorContext& context, QWidget* frame, TrayIconSink* tray);
+    MonitorCycle(MonitorContext& context, QWidget* frame, TrayIconSink* tray,
+                 ShutdownActions actions);
     ~MonitorCycle() override;
 
     // After the category's page (and the summary page) polled.
@@ -46,6 +58,10 @@ public:
     // The tray commands 32772 and 32773.
     void ToggleWarningLines();
     void ToggleShutdownPrompt();
+
+    // The open prompt (null while none is), and the line of a channel.
+    ShutdownPrompt* Prompt() const;
+    WarningLine* Line(int channel) const;
 
 signals:
     // NeedsTick() may have changed from false to true.

@@ -1,0 +1,440 @@
+// The monitoring cycle with its real windows on Qt's offscreen platform: the
+// warning lines, the tray blink, the prompt and what YES and NO do.  The
+// power-off request goes to a fake; nothing here reaches the system.
+#include "monitor_cycle.h"
+
+#include "monitor_context.h"
+#include "monitor_settings.h"
+#include "power_off.h"
+#include "shutdown_prompt.h"
+#include "value_store.h"
+#include "warning_line.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+class MemoryStore : public ValueStore {
+public:
+    bool KeyExists() override { return exists; }
+    bool CreateKeyWith(const std::vector<std::pair<std::string, std::string>>& values) override {
+        for (const auto& [name, data] : values) {
+            this->values[name] = data;
+        }
+        exists = true;
+        return true;
+    }
+    ReadStatus Read(std::string_view name, std::string* data) override {
+        auto it = values.find(std::string(name));
+        if (it == values.end()) {
+            return ReadStatus::Missing;
+        }
+        *data = it->second;
+        return ReadStatus::Ok;
+    }
+    bool Write(std::string_view name, std::string_view data) override {
+        values[std::string(name)] = std::string(data);
+        return true;
+    }
+    std::string LastError() const override { return {}; }
+
+    std::map<std::string, std::string> values;
+    bool exists = false;
+};
+
+class FakeTray : public TrayIconSink {
+public:
+    void SetTrayIcon(int iconId) override { icons.push_back(iconId); }
+    std::vector<int> icons;
+};
+
+class FakePowerOff : public PowerOffClient {
+public:
+    explicit FakePowerOff(int* calls, QString refusal = {}) : calls_(calls), refusal_(refusal) {}
+    bool PowerOff(QString* error) override {
+        ++*calls_;
+        if (refusal_.isEmpty()) {
+            return true;
+        }
+        *error = refusal_;
+        return false;
+    }
+
+private:
+    int* calls_;
+    QString refusal_;
+};
+
+class MonitorCycleTest : public ::testing::Test {
+protected:
+    explicit MonitorCycleTest(QString refusal = {}) {
+        settings.StartUp(channels);
+        readings.value = {12.0, -12.0, 5.0, -5.0, 3.3, 1.75, 45.0, 33.0};
+        readings.fanRpm = {4600, 2800};
+        ShutdownActions actions;
+        actions.powerOff = std::make_unique<FakePowerOff>(&powerOffCalls, refusal);
+        actions.endProcess = [this](int code) { exitCodes.push_back(code); };
+        cycle = std::make_unique<MonitorCycle>(context, nullptr, &tray, std::move(actions));
+    }
+    ~MonitorCycleTest() override {
+        cycle.reset();
+        // Windows closed with deleteLater go now, inside the test's lifetime.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Delivers the posted answer of the prompt, as the message loop would.
+    static void RunPosted() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::vector<int> VisibleLines() const {
+        std::vector<int> shown;
+        for (int i = 0; i < kChannelCount; ++i) {
+            if (cycle->Line(i)->isVisible()) {
+                shown.push_back(i);
+            }
+        }
+        return shown;
+    }
+
+    ChannelTable channels = kChipDefaults[W83627HF];
+    SensorReadings readings;
+    MemoryStore store;
+    MonitorSettings settings{store, channels, [](const std::string&) {}};
+    SensorEntryPoints sensors{};
+    MonitorContext context{channels, readings, settings, sensors, false};
+    FakeTray tray;
+    int powerOffCalls = 0;
+    std::vector<int> exitCodes;
+    std::unique_ptr<MonitorCycle> cycle;
+};
+
+TEST_F(MonitorCycleTest, LinesStartHiddenAtTheRightEdgeOneBelowTheOther) {
+    const int screenWidth = ScreenWidth();
+    const int charWidth = QFontMetrics(WarningArt::Load().font).averageCharWidth();
+    const int characters[kChannelCount] = {25, 25, 24, 24, 26, 26, 28, 31, 42, 46};
+    for (int i = 0; i < kChannelCount; ++i) {
+        WarningLine* line = cycle->Line(i);
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(line->isVisible());
+        EXPECT_EQ(line->LineX(), screenWidth);
+        EXPECT_EQ(line->LineY(), i * 21);
+        EXPECT_EQ(line->size(), QSize(charWidth * characters[i] + 34, 20));
+        EXPECT_TRUE(line->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+        EXPECT_TRUE(line->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(line->windowType(), Qt::Tool);
+        // Whether the focus really stays put is seen under a real X server
+        // (the offscreen platform activates every window it shows).
+        EXPECT_TRUE(line->testAttribute(Qt::WA_ShowWithoutActivating));
+        EXPECT_EQ(line->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+TEST_F(MonitorCycleTest, OutOfRangeLinesScrollAndReenterFromTheRight) {
+    readings.value[P12V] = 13.0;
+    readings.value[CpuTemp] = 70.0;
+    QSignalSpy tickNeeded(cycle.get(), &MonitorCycle::TickNeeded);
+    cycle->Evaluate(ChannelCategory::Voltage);
+    cycle->Evaluate(ChannelCategory::Temperature);
+    EXPECT_EQ(VisibleLines(), (std::vector<int>{P12V, CpuTemp}));
+    EXPECT_EQ(tickNeeded.count(), 1);
+    EXPECT_TRUE(cycle->NeedsTick());
+
+    WarningLine* line = cycle->Line(P12V);
+    WarningLine* hidden = cycle->Line(P5V);
+    const int start = line->LineX();
+    cycle->Tick();
+    EXPECT_EQ(line->LineX(), start - 2);
+    EXPECT_EQ(line->pos(), ScreenOrigin() + QPoint(start - 2, 0));
+    EXPECT_EQ(cycle->Line(CpuTemp)->pos().y(), ScreenOrigin().y() + 126);
+    EXPECT_EQ(hidden->LineX(), start) << "hidden lines stay where they are";
+
+    // Leaves on the left once its right end passes x = 0, then re-enters.
+    int previous = line->LineX();
+    int ticks = 0;
+    while (line->LineX() <= previous && ticks < 10000) {
+        previous = line->LineX();
+        cycle->Tick();
+        ++ticks;
+    }
+    EXPECT_GT(previous, -line->LineWidth());
+    EXPECT_LE(previous - 2, -line->LineWidth());
+    EXPECT_EQ(line->LineX(), ScreenWidth());
+}
+
+TEST_F(MonitorCycleTest, LinesHideWhenTheirChannelComesBackOrIsUnchecked) {
+    readings.value[P12V] = 13.0;
+    readings.fanRpm[0] = 0;
+    cycle->Evaluate(ChannelCategory::Voltage);
+    cycle->Evaluate(ChannelCategory::FanSpeed);
+    EXPECT_EQ(VisibleLines(), (std::vector<int>{P12V, CpuFan}));
+
+    readings.value[P12V] = 12.0;
+    channels[CpuFan].checked = 0.0;
+    cycle->Evaluate(ChannelCategory::Voltage);
+    cycle->Evaluate(ChannelCategory::FanSpeed);
+    EXPECT_TRUE(VisibleLines().empty());
+}
+
+TEST_F(MonitorCycleTest, WarningLinesOffHidesEveryLineAtTheNextTickAndStillBlinks) {
+    readings.value[P12V] = 13.0;
+    readings.value[P5V] = 5.6;
+    cycle->Evaluate(ChannelCategory::Voltage);
+    ASSERT_EQ(VisibleLines().size(), 2u);
+
+    cycle->ToggleWarningLines();
+    EXPECT_FALSE(cycle->WarningLinesEnabled());
+    cycle->Tick();
+    EXPECT_TRUE(VisibleLines().empty());
+
+    // Still alarmed: the evaluation shows nothing, the tray blinks.
+    cycle->Evaluate(ChannelCategory::Voltage);
+    EXPECT_TRUE(VisibleLines().empty());
+    for (int i = 0; i < 15; ++i) {
+        cycle->Tick();
+    }
+    EXPECT_EQ(tray.icons, (std::vector<int>{179, 110}));
+
+    // Back on: nothing until the category is evaluated again.
+    cycle->ToggleWarningLines();
+    cycle->Tick();
+    EXPECT_TRUE(VisibleLines().empty());
+    cycle->Evaluate(ChannelCategory::Voltage);
+    EXPECT_EQ(VisibleLines(), (std::vector<int>{P12V, P5V}));
+}
+
+TEST_F(MonitorCycleTest, AlarmOfOneCategorySurvivesTheOtherCyclesAndEndsWithTheNormalIcon) {
+    readings.value[CpuTemp] = 70.0;
+    cycle->Evaluate(ChannelCategory::Temperature);
+    cycle->Evaluate(ChannelCategory::Voltage);
+    cycle->Evaluate(ChannelCategory::FanSpeed);
+    EXPECT_TRUE(cycle->AlarmActive());
+    for (int i = 0; i < 8; ++i) {
+        cycle->Tick();
+    }
+    EXPECT_EQ(tray.icons, (std::vector<int>{179}));
+
+    readings.value[CpuTemp] = 45.0;
+    cycle->Evaluate(ChannelCategory::Temperature);
+    EXPECT_FALSE(cycle->AlarmActive());
+    EXPECT_TRUE(cycle->NeedsTick()) << "the normal icon is not back yet";
+    for (int i = 0; i < 8; ++i) {
+        cycle->Tick();
+    }
+    EXPECT_EQ(tray.icons, (std::vector<int>{179, 110}));
+    EXPECT_FALSE(cycle->NeedsTick());
+}
+
+TEST(WarningMessage, FanTextFollowsTheReading) {
+    SensorReadings readings;
+    struct Case {
+        int channel;
+        int rpm;
+        const char* text;
+        QColor colour;
+    } cases[] = {
+        {CpuFan, 0, "CPU Fan is either not installed or stopped", QColor(0, 0, 255)},
+        {CpuFan, -1, "CPU Fan is either not installed or stopped", QColor(0, 0, 255)},
+        {CpuFan, 900, "CPU Fan  Speed  out  of  range", QColor(255, 0, 0)},
+        {ChassisFan, 0, "Chassis Fan is either not installed or stopped", QColor(0, 0, 255)},
+        {ChassisFan, 1, "Chassis Fan  Speed  out  of  range", QColor(255, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        readings.fanRpm[c.channel - CpuFan] = c.rpm;
+        WarningMessage message = WarningMessageFor(c.channel, readings);
+        EXPECT_STREQ(message.text, c.text);
+        EXPECT_EQ(message.colour, c.colour);
+    }
+    EXPECT_STREQ(WarningMessageFor(P3V3, readings).text, "+3.3V Voltage out of range");
+    EXPECT_STREQ(WarningMessageFor(SysTemp, readings).text, "System Temperature out of range");
+    EXPECT_EQ(WarningMessageFor(P12V, readings).colour, QColor(255, 0, 0));
+}
+
+int CountPixels(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(MonitorCycleTest, LinePaintsItsFrameAndTheTextInItsColour) {
+    readings.fanRpm[0] = 0;
+    WarningLine* line = cycle->Line(CpuFan);
+    QImage stopped = line->grab().toImage();
+    EXPECT_EQ(stopped.pixel(1, 10) & 0xFFFFFF, 0u) << "black symbol box";
+    EXPECT_EQ(stopped.pixel(40, 0) & 0xFFFFFF, 0u) << "black outline";
+    EXPECT_EQ(stopped.pixel(line->width() - 2, 1) & 0xFFFFFF, 0xFFFFFFu) << "white field";
+    EXPECT_GT(CountPixels(stopped, qRgb(0, 0, 255)), 50);
+    EXPECT_EQ(CountPixels(stopped, qRgb(255, 0, 0)), 0);
+
+    readings.fanRpm[0] = 900;
+    QImage slow = line->grab().toImage();
+    EXPECT_GT(CountPixels(slow, qRgb(255, 0, 0)), 50);
+    EXPECT_EQ(CountPixels(slow, qRgb(0, 0, 255)), 0);
+}
+
+TEST_F(MonitorCycleTest, TwoVoltagesBeyondBoundsOpenOnePromptNamingTheLowerChannel) {
+    readings.value[P5V] = 6.5;
+    readings.value[P12V] = 14.5;
+    cycle->Evaluate(ChannelCategory::Voltage);
+    ShutdownPrompt* prompt = cycle->Prompt();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(cycle->ShutdownPromptOpen());
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_FALSE(prompt->isModal());
+    EXPECT_EQ(prompt->parent(), nullptr);
+    EXPECT_EQ(prompt->pos(), QPoint(0, 0));
+    EXPECT_EQ(prompt->Text(), QStringLiteral("+12V Voltage out of boundary,shutdown machine?"));
+    EXPECT_EQ(prompt->YesButton()->text(), QStringLiteral("YES"));
+    EXPECT_TRUE(prompt->YesButton()->isDefault());
+    EXPECT_EQ(prompt->NoButton()->text(), QStringLiteral("NO"));
+    EXPECT_EQ(prompt->size(), QSize(prompt->UnitsX(252), prompt->UnitsY(57)));
+    EXPECT_EQ(VisibleLines(), (std::vector<int>{P12V, P5V})) << "and the lines in the same run";
+
+    // Not reopened while open, whatever the channel.
+    readings.value[CpuTemp] = 101.0;
+    cycle->Evaluate(ChannelCategory::Temperature);
+    cycle->Evaluate(ChannelCategory::Voltage);
+    EXPECT_EQ(cycle->Prompt(), prompt);
+}
+
+TEST_F(MonitorCycleTest, NoClosesThePromptAndTheNextPollReopensIt) {
+    readings.value[P12V] = 14.5;
+    cycle->Evaluate(ChannelCategory::Voltage);
+    ASSERT_NE(cycle->Prompt(), nullptr);
+
+    QTest::mouseClick(cycle->Prompt()->NoButton(), Qt::LeftButton);
+    EXPECT_TRUE(cycle->ShutdownPromptOpen()) << "the answer is posted, not handled in the click";
+    RunPosted();
+    EXPECT_FALSE(cycle->ShutdownPromptOpen());
+    EXPECT_EQ(cycle->Prompt(), nullptr);
+
+    cycle->Evaluate(ChannelCategory::Voltage);
+    ASSERT_NE(cycle->Prompt(), nullptr);
+
+    // Escape answers NO too.
+    QTest::keyClick(cycle->Prompt(), Qt::Key_Escape);
+    RunPosted();
+    EXPECT_EQ(cycle->Prompt(), nullptr);
+    EXPECT_EQ(powerOffCalls, 0);
+
+    // A temperature at its bound offers nothing; just above it does.
+    readings.value[P12V] = 12.0;
+    cycle->Evaluate(ChannelCategory::Voltage);
+    readings.value[CpuTemp] = 100.0;
+    cycle->Evaluate(ChannelCategory::Temperature);
+    EXPECT_EQ(cycle->Prompt(), nullptr);
+    readings.value[CpuTemp] = 100.5;
+    cycle->Evaluate(ChannelCategory::Temperature);
+    ASSERT_NE(cycle->Prompt(), nullptr);
+    EXPECT_EQ(cycle->Prompt()->Text(),
+              QStringLiteral("CPU Temperature is too high,shutdown machine?"));
+}
+
+TEST_F(MonitorCycleTest, TrayToggleClosesAnOpenPromptAndStopsOffers) {
+    readings.value[P12V] = 14.5;
+    cycle->Evaluate(ChannelCategory::Voltage);
+    ASSERT_NE(cycle->Prompt(), nullptr);
+
+    cycle->ToggleShutdownPrompt();
+    EXPECT_FALSE(cycle->ShutdownPromptEnabled());
+    EXPECT_FALSE(cycle->ShutdownPromptOpen());
+    EXPECT_EQ(cycle->Prompt(), nullptr);
+    RunPosted();
+
+    cycle->Evaluate(ChannelCategory::Voltage);
+    EXPECT_EQ(cycle->Prompt(), nullptr);
+    EXPECT_TRUE(cycle->AlarmActive());
+
+    cycle->ToggleShutdownPrompt();
+    cycle->Evaluate(ChannelCategory::Voltage);
+    EXPECT_NE(cycle->Prompt(), nullptr);
+}
+
+TEST_F(MonitorCycleTest, NoPostedBeforeTheTrayToggleDoesNotCloseTheNextPrompt) {
+    readings.value[P12V] = 14.5;
+    cycle->Evaluate(ChannelCategory::Voltage);
+    QTest::mouseClick(cycle->Prompt()->NoButton(), Qt::LeftButton);
+    cycle->ToggleShutdownPrompt();
+    cycle->ToggleShutdownPrompt();
+    cycle->Evaluate(ChannelCategory::Voltage);
+    ShutdownPrompt* second = cycle->Prompt();
+    ASSERT_NE(second, nullptr);
+    RunPosted();
+    EXPECT_EQ(cycle->Prompt(), second);
+    EXPECT_TRUE(cycle->ShutdownPromptOpen());
+}
+
+TEST_F(MonitorCycleTest, YesAcceptedEndsTheProcessWith255) {
+    readings.value[CpuTemp] = 100.5;
+    cycle->Evaluate(ChannelCategory::Temperature);
+    ASSERT_NE(cycle->Prompt(), nullptr);
+    QTest::mouseClick(cycle->Prompt()->YesButton(), Qt::LeftButton);
+    EXPECT_EQ(powerOffCalls, 1);
+    EXPECT_EQ(exitCodes, (std::vector<int>{255}));
+}
+
+class RefusedPowerOffTest : public MonitorCycleTest {
+protected:
+    RefusedPowerOffTest() : MonitorCycleTest(QStringLiteral("Interactive authentication required.")) {}
+};
+
+TEST_F(RefusedPowerOffTest, RefusalIsShownThePromptClosesAndMonitoringGoesOn) {
+    readings.value[P12V] = 14.5;
+    cycle->Evaluate(ChannelCategory::Voltage);
+    QTest::keyClick(cycle->Prompt(), Qt::Key_Return);
+    EXPECT_EQ(powerOffCalls, 1);
+    EXPECT_TRUE(exitCodes.empty());
+    EXPECT_EQ(cycle->Prompt(), nullptr);
+    EXPECT_FALSE(cycle->ShutdownPromptOpen());
+    RunPosted();
+
+    auto* box = QApplication::topLevelWidgets().isEmpty()
+                    ? nullptr
+                    : [] {
+                          for (QWidget* w : QApplication::topLevelWidgets()) {
+                              if (w->objectName() == QLatin1String("PowerOffRefused")) {
+                                  return qobject_cast<QMessageBox*>(w);
+                              }
+                          }
+                          return static_cast<QMessageBox*>(nullptr);
+                      }();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_TRUE(box->text().contains(QStringLiteral("Interactive authentication required.")));
+
+    // The next poll offers it again.
+    cycle->Evaluate(ChannelCategory::Voltage);
+    EXPECT_NE(cycle->Prompt(), nullptr);
+    box->close();
+}
+
+}  // namespace
+}  // namespace corvane
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,71 @@
+// warning_line.h - one channel's warning line: a small borderless window at
+// the top of the screen that scrolls its text from right to left like a
+// ticker while its channel is out of range.
+#ifndef CORVANE_MONITOR_WARNING_LINE_H
+#define CORVANE_MONITOR_WARNING_LINE_H
+
+#include "channels.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+
+namespace corvane {
+
+// What a line says, chosen from the reading at paint time.
+struct WarningMessage {
+    const char* text;
+    QColor colour;
+};
+WarningMessage WarningMessageFor(int channel, const SensorReadings& readings);
+
+// The line font and its art, loaded once and shared by all ten lines.
+struct WarningArt {
+    QFont font;
+    QImage symbol;  // bitmap 169, 32 x 18
+    QImage mask;    // bitmap 170, 32 x 18
+    static WarningArt Load();
+};
+
+inline constexpr int kWarningLineHeight = 20;
+inline constexpr int kWarningLineSpacing = 21;
+inline constexpr int kWarningLineStep = 2;
+inline constexpr int kWarningLineFirstId = 1007;
+
+class WarningLine final : public QWidget {
+public:
+    // Created hidden at (screen width, channel x 21).
+    WarningLine(int channel, const SensorReadings& readings, const WarningArt& art);
+
+    // One step of the ticker; a hidden line keeps its place.
+    void Advance();
+
+    int Channel() const { return channel_; }
+    int LineX() const { return x_; }
+    int LineY() const { return y_; }
+    int LineWidth() const { return width_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Place();
+
+    const int channel_;
+    const SensorReadings& readings_;
+    const WarningArt& art_;
+    int x_;
+    int y_;
+    int width_;
+    const char* paintedText_ = nullptr;
+};
+
+// Width in pixels of the primary screen (640 when there is none), and its
+// top-left corner, which screen coordinates are counted from.
+int ScreenWidth();
+QPoint ScreenOrigin();
+
+}  // namespace corvane
+
+#endif  // CORVANE_MONITOR_WARNING_LINE_H
