@@ -96,8 +96,10 @@ int Compare(const Expected& expected) {
 }
 
 // Runs DMI_Initial on sources and compares; exits with the number of
-// mismatches so that the parent sees the outcome.
-void ReadAndCompare(const tabulo::ImageSources& sources, const Expected& expected) {
+// mismatches so that the parent sees the outcome.  The exit skips the
+// destructors, so the child removes its own copy of the test's folder.
+void ReadAndCompare(const tabulo::ImageSources& sources, const Expected& expected,
+                    const std::string& folder) {
     int messages = 0;
     static int* counter = nullptr;
     counter = &messages;
@@ -105,7 +107,10 @@ void ReadAndCompare(const tabulo::ImageSources& sources, const Expected& expecte
         std::fprintf(stderr, "message %s: %s\n", title, text);
         ++*counter;
     });
-    if (tabulo::InitialFrom(sources) != 1) {
+    int read = tabulo::InitialFrom(sources);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    if (read != 1) {
         std::fprintf(stderr, "DMI_Initial did not read the table\n");
         _exit(100);
     }
@@ -140,7 +145,7 @@ TEST_P(FixtureTest, SegmentImageThroughDevMemMatchesDmidecode) {
     sources.devMem = dir.File("mem");
     WriteDevMem(sources.devMem, ReadFile(DataDir() + "/fseg/" + GetParam() + ".fseg"));
     Expected expected = ExpectedAnswers(reference, static_cast<int>(reference.size()));
-    EXPECT_EXIT(ReadAndCompare(sources, expected), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ReadAndCompare(sources, expected, dir.path()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_P(FixtureTest, KernelTablesMatchDmidecode) {
@@ -156,7 +161,7 @@ TEST_P(FixtureTest, KernelTablesMatchDmidecode) {
     WriteFile(sources.smbiosEntryPoint, Bytes(dump.begin(), dump.begin() + entryLength));
     WriteFile(sources.smbiosTable, Bytes(dump.begin() + 0x20, dump.end()));
     Expected expected = ExpectedAnswers(reference, static_cast<int>(reference.size()));
-    EXPECT_EXIT(ReadAndCompare(sources, expected), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ReadAndCompare(sources, expected, dir.path()), ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dumps, FixtureTest, ::testing::ValuesIn(FixtureNames()),
