@@ -1,0 +1,118 @@
+// The logind client against the fake login1 service on a private bus of its
+// own.  The real system bus is never used: main() points the system bus
+// address at a socket that does not exist before anything can connect.
+#include "power_off.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+class FakeLogind : public ::testing::Test {
+protected:
+    // Starts the fake with `answer` ("--refuse TEXT", "--hang" or nothing)
+    // and connects to its bus.
+    void Start(const QStringList& answer) {
+        if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) {
+            GTEST_SKIP() << "no /usr/bin/python3";
+        }
+        ASSERT_TRUE(dir_.isValid());
+        record_ = dir_.filePath(QStringLiteral("calls"));
+        QStringList arguments{QStringLiteral(FAKE_LOGIN1), QStringLiteral("--private-bus"),
+                              dir_.filePath(QStringLiteral("bus")), QStringLiteral("--record"),
+                              record_};
+        fake_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        fake_.start(QStringLiteral("/usr/bin/python3"), arguments + answer);
+        ASSERT_TRUE(fake_.waitForStarted(5000));
+        QFile addressFile(dir_.filePath(QStringLiteral("bus/address")));
+        QElapsedTimer waited;
+        waited.start();
+        while (!addressFile.exists() && waited.elapsed() < 15000 &&
+               fake_.state() == QProcess::Running) {
+            QThread::msleep(20);
+        }
+        ASSERT_TRUE(addressFile.open(QIODevice::ReadOnly)) << "the fake did not come up";
+        const QString address = QString::fromUtf8(addressFile.readAll()).trimmed();
+        bus_ = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(address, QStringLiteral("fake-login1")));
+        ASSERT_TRUE(bus_->isConnected());
+    }
+
+    void TearDown() override {
+        bus_.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-login1"));
+        if (fake_.state() != QProcess::NotRunning) {
+            fake_.terminate();  // ends its dbus-daemon too
+            if (!fake_.waitForFinished(5000)) {
+                fake_.kill();
+                fake_.waitForFinished(2000);
+            }
+        }
+    }
+
+    QString Calls() const {
+        QFile file(record_);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QTemporaryDir dir_;
+    QString record_;
+    QProcess fake_;
+    std::unique_ptr<QDBusConnection> bus_;
+};
+
+TEST_F(FakeLogind, AcceptedRequestIsOneNonInteractivePowerOff) {
+    Start({});
+    LogindPowerOff client(*bus_, 3000);
+    QString error;
+    EXPECT_TRUE(client.PowerOff(&error)) << error.toStdString();
+    EXPECT_EQ(Calls(), QStringLiteral("PowerOff false\n"));
+}
+
+TEST_F(FakeLogind, RefusalGivesLogindsReason) {
+    Start({QStringLiteral("--refuse"), QStringLiteral("Interactive authentication required.")});
+    LogindPowerOff client(*bus_, 3000);
+    QString error;
+    EXPECT_FALSE(client.PowerOff(&error));
+    EXPECT_EQ(error, QStringLiteral("Interactive authentication required."));
+    EXPECT_EQ(Calls(), QStringLiteral("PowerOff false\n"));
+}
+
+TEST_F(FakeLogind, NoAnswerEndsAfterTheBoundedWait) {
+    Start({QStringLiteral("--hang")});
+    LogindPowerOff client(*bus_, 500);
+    QString error;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(client.PowerOff(&error));
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(LogindPowerOff, UnreachableSystemBusIsAnErrorNotASuccess) {
+    LogindPowerOff client(1000);
+    QString error;
+    EXPECT_FALSE(client.PowerOff(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("system bus"))) << error.toStdString();
+}
+
+}  // namespace
+}  // namespace corvane
+
+int main(int argc, char** argv) {
+    // Fail closed whatever the caller's environment says.
+    QTemporaryDir nowhere;
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS",
+            ("unix:path=" + nowhere.filePath(QStringLiteral("no-such-socket"))).toUtf8());
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
