@@ -79,7 +79,8 @@ double DRV_VinP3_3Voltage(void);
 double DRV_VCoreaVoltage(void);
 
 /* Temperatures in degrees Celsius through *celsius; *raw receives the value
- * in thousandths of a degree (0 when not available).  Both return 1. */
+ * in thousandths of a degree as a 32-bit two's-complement number (0 when the
+ * channel is not carried).  Either pointer may be null.  Both return 1. */
 int DRV_CPUTemperature(float* celsius, uint32_t* raw);
 int DRV_SYSTemperature(float* celsius, uint32_t* raw);
 
