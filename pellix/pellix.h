@@ -85,7 +85,11 @@ typedef struct BoardInfo {
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define PELLIX_STATIC_ASSERT(condition, message) _Static_assert(condition, message)
 #else
-#define PELLIX_STATIC_ASSERT(condition, message)
+/* Older C: an array of negative size stops the compile. */
+#define PELLIX_STATIC_ASSERT_NAME2(line) pellix_static_assert_##line
+#define PELLIX_STATIC_ASSERT_NAME(line) PELLIX_STATIC_ASSERT_NAME2(line)
+#define PELLIX_STATIC_ASSERT(condition, message) \
+    typedef char PELLIX_STATIC_ASSERT_NAME(__LINE__)[(condition) ? 1 : -1]
 #endif
 
 /* The layout crosses the library boundary: any change here breaks callers. */
