@@ -1,0 +1,102 @@
+// fake_page_host.h - a main frame stand-in for page tests: a 640 x 480
+// client area, the page font, an in-memory settings store, a scripted
+// sensor library, and a record of the timers and repaints asked for.
+#ifndef CORVANE_UI_PAGES_TESTS_FAKE_PAGE_HOST_H
+#define CORVANE_UI_PAGES_TESTS_FAKE_PAGE_HOST_H
+
+#include "monitor_context.h"
+#include "monitor_page.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace corvane::testing {
+
+class MemoryStore final : public ValueStore {
+public:
+    bool KeyExists() override { return exists; }
+    bool CreateKeyWith(const std::vector<std::pair<std::string, std::string>>& values) override {
+        for (const auto& [name, data] : values) {
+            this->values[name] = data;
+        }
+        exists = true;
+        return true;
+    }
+    ReadStatus Read(std::string_view name, std::string* data) override {
+        ++reads;
+        auto it = values.find(std::string(name));
+        if (it == values.end()) {
+            return ReadStatus::Missing;
+        }
+        *data = it->second;
+        return ReadStatus::Ok;
+    }
+    bool Write(std::string_view name, std::string_view data) override {
+        ++writes;
+        values[std::string(name)] = std::string(data);
+        return true;
+    }
+    std::string LastError() const override { return {}; }
+
+    bool exists = false;
+    std::map<std::string, std::string> values;
+    int reads = 0;
+    int writes = 0;
+};
+
+// What the scripted sensor library answers; the entry points read it.
+struct ScriptedSensors {
+    double volts[6] = {12.096, -12.0, 5.0, -5.0, 3.3, 1.75};
+    float celsius[2] = {45.9f, 30.0f};
+    int rpm[2] = {4560, 2100};
+    int calls = 0;
+};
+ScriptedSensors& Script();
+SensorEntryPoints ScriptedEntryPoints();
+
+class FakePageHost final : public PageHost {
+public:
+    explicit FakePageHost(ChipIndex chip = W83627HF);
+    ~FakePageHost() override;
+
+    QWidget* ClientArea() override { return &client; }
+    MonitorContext& Context() override { return context; }
+    const QFont& FixedFont() const override { return font; }
+    int FixedCharWidth() const override { return charWidth; }
+    int FixedCharHeight() const override { return charHeight; }
+    void SetTimer(int id, int milliseconds) override { timers.push_back({id, milliseconds}); }
+    void InvalidateClient(const QRect& rect) override { invalidated.push_back(rect); }
+    int CurrentPageIndex() const override { return currentPage; }
+
+    // The named value as stored, e.g. Stored(ChannelItem(P12V), kUpper).
+    std::string Stored(int item, int kind) const;
+    void SetStored(int item, int kind, double value);
+
+    struct TimerCall {
+        int id;
+        int milliseconds;
+    };
+
+    QWidget client;
+    QFont font;
+    int charWidth;
+    int charHeight;
+    ChannelTable channels;
+    SensorReadings readings;
+    MemoryStore store;
+    MonitorSettings settings;
+    SensorEntryPoints sensors;
+    MonitorContext context;
+    std::vector<TimerCall> timers;
+    std::vector<QRect> invalidated;
+    int currentPage = 1;
+};
+
+}  // namespace corvane::testing
+
+#endif  // CORVANE_UI_PAGES_TESTS_FAKE_PAGE_HOST_H
