@@ -406,9 +406,9 @@ void Sink::picture(const QString& relPath, const QImage& img, Depth depth, const
     const QString path = root_ + QLatin1Char('/') + relPath;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QImageWriter writer(path, "png");
-    // Maximum compression keeps the committed files small; the PNG writer
+    // Qt maps 0..100 onto zlib levels 0..9: 100 is the smallest file. The PNG writer
     // adds no time stamp, so reruns give identical files.
-    writer.setCompression(9);
+    writer.setCompression(100);
     if (!writer.write(out)) {
         std::fprintf(stderr, "artgen: cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
         ++failed_;

@@ -280,7 +280,7 @@ void traces(QPainter& p, const QRect& area, std::uint32_t seed, int count)
     p.restore();
 }
 
-void bezel(QPainter& p, const QRectF& r, double radius)
+void bezel(QPainter& p, const QRectF& r, double radius, const QColor& inside = QColor(14, 16, 18))
 {
     p.save();
     p.setPen(Qt::NoPen);
@@ -291,7 +291,7 @@ void bezel(QPainter& p, const QRectF& r, double radius)
     g.setColorAt(1, QColor(46, 50, 56));
     p.setBrush(g);
     p.drawRoundedRect(r, radius, radius);
-    p.setBrush(QColor(14, 16, 18));
+    p.setBrush(inside);
     p.drawRoundedRect(r.adjusted(3, 3, -3, -3), radius - 1, radius - 1);
     p.restore();
 }
@@ -311,7 +311,7 @@ QImage basicPicture()
 
     // Memory slots along the top edge.
     for (int i = 0; i < 4; ++i)
-        dimm(p, QRectF(22, 10 + i * 11, 250, 7), i < 2);
+        dimm(p, QRectF(22, 8 + i * 12, 250, 8), i < 2);
     silk(p, QRectF(278, 8, 40, 12), QStringLiteral("DIMM1"), 7, Qt::AlignLeft);
     silk(p, QRectF(278, 30, 40, 12), QStringLiteral("DIMM4"), 7, Qt::AlignLeft);
 
@@ -427,7 +427,7 @@ QImage basicPicture()
         capacitor(p, QPointF(30 + i * 16, 324), 5.5);
 
     // Panel behind the selector buttons of the summary.
-    bezel(p, QRectF(284, 250, 152, 98), 7);
+    bezel(p, QRectF(284, 250, 152, 98), 7, QColor(38, 42, 48));
     silk(p, QRectF(18, 338, 90, 12), QStringLiteral("CORVANE  MB-7"), 8, Qt::AlignLeft);
     p.end();
     addGrain(img, 1.5, 1601);

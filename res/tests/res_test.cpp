@@ -1,0 +1,270 @@
+// Every piece of art the program loads must be present under ":/res/", at
+// the size its drawing code assumes, and masked pictures must leave the
+// background untouched outside the picture.
+#include "resource_paths.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using corvane::res::BitmapPath;
+using corvane::res::CursorPath;
+using corvane::res::IconPath;
+using corvane::res::MeshPath;
+using corvane::res::TexturePath;
+
+namespace {
+
+enum class Kind { Mono, Colours16, Colours256, TrueColour, Icon };
+
+struct Expected {
+    QString path;
+    int width;
+    int height;
+    Kind kind;
+};
+
+std::string str(const QString& s)
+{
+    return s.toStdString();
+}
+
+struct TabSize {
+    int width;
+    int height;
+};
+
+// Picture size per tab position, in the order of the tab strip.
+const TabSize kTabSizes[11] = {{60, 43}, {32, 43}, {51, 43}, {59, 41}, {51, 43}, {57, 35},
+                               {33, 43}, {60, 43}, {55, 43}, {60, 43}, {52, 43}};
+
+std::vector<Expected> inventory()
+{
+    std::vector<Expected> all = {
+        {BitmapPath(200), 640, 480, Kind::Colours256},  // skin
+        {BitmapPath(201), 480, 366, Kind::Colours256},  // page backdrop
+        {BitmapPath(160), 468, 354, Kind::Colours256},  // basic picture
+        {BitmapPath(202), 99, 310, Kind::Colours256},   // side panel still
+        {BitmapPath(203), 100, 20, Kind::Colours16},    // group button pressed
+        {BitmapPath(204), 100, 20, Kind::Colours16},    // group button normal
+        {BitmapPath(174), 100, 38, Kind::TrueColour},   // help normal
+        {BitmapPath(175), 100, 38, Kind::TrueColour},   // help pressed
+        {BitmapPath(176), 100, 38, Kind::Colours16},    // help mask
+        {BitmapPath(169), 32, 18, Kind::Colours256},    // warning line symbol
+        {BitmapPath(170), 32, 18, Kind::Colours16},     // and its mask
+        {BitmapPath(205), 35, 58, Kind::Mono},          // setting buttons' mask
+        {BitmapPath(206), 35, 58, Kind::TrueColour},
+        {BitmapPath(207), 35, 58, Kind::TrueColour},
+        {BitmapPath(208), 35, 58, Kind::TrueColour},
+        {BitmapPath(209), 35, 58, Kind::TrueColour},
+        {BitmapPath(210), 256, 16, Kind::TrueColour},   // device class icons
+        {BitmapPath(211), 128, 16, Kind::Colours16},    // DMI branch icons
+        {TexturePath(161), 256, 256, Kind::Colours256},
+        {TexturePath(162), 256, 256, Kind::Colours256},
+        {TexturePath(163), 1024, 256, Kind::Colours256},
+        {TexturePath(165), 256, 256, Kind::TrueColour},
+        {TexturePath(316), 256, 256, Kind::Colours256},
+        {TexturePath(317), 256, 256, Kind::Colours256},
+        {TexturePath(318), 256, 256, Kind::Colours256},
+        {CursorPath(181), 32, 32, Kind::Icon},
+    };
+    for (int id : {110, 179, 182})
+        for (int size : {32, 22, 16})
+            all.push_back({IconPath(id, size), size, size, Kind::Icon});
+    for (int pos = 0; pos < 11; ++pos)
+        for (int f = 0; f < 8; ++f)
+            all.push_back({BitmapPath(212 + 8 * pos + f), kTabSizes[pos].width, kTabSizes[pos].height,
+                           f < 4 ? Kind::Colours256 : Kind::Colours16});
+    return all;
+}
+
+QImage load(const QString& path)
+{
+    QImage img(path);
+    return img;
+}
+
+TEST(Resources, EveryPictureLoadsAtItsSizeAndDepth)
+{
+    for (const Expected& e : inventory()) {
+        SCOPED_TRACE(str(e.path));
+        const QImage img = load(e.path);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(img.width(), e.width);
+        EXPECT_EQ(img.height(), e.height);
+        switch (e.kind) {
+        case Kind::Mono:
+            EXPECT_TRUE(img.format() == QImage::Format_Mono || img.format() == QImage::Format_Indexed8);
+            EXPECT_LE(img.colorCount(), 2);
+            break;
+        case Kind::Colours16:
+            EXPECT_EQ(img.format(), QImage::Format_Indexed8);
+            EXPECT_LE(img.colorCount(), 16);
+            break;
+        case Kind::Colours256:
+            EXPECT_EQ(img.format(), QImage::Format_Indexed8);
+            EXPECT_LE(img.colorCount(), 256);
+            break;
+        case Kind::TrueColour:
+            EXPECT_FALSE(img.hasAlphaChannel());
+            EXPECT_EQ(img.colorCount(), 0);
+            break;
+        case Kind::Icon:
+            EXPECT_TRUE(img.hasAlphaChannel());
+            break;
+        }
+    }
+}
+
+// AND with the mask, then OR with the picture: the background may change
+// only where the mask is black, so the picture must be black wherever the
+// mask is white, and the mask may hold nothing but black and white.
+void expectMaskPair(const QString& framePath, const QString& maskPath)
+{
+    SCOPED_TRACE(str(framePath) + " with " + str(maskPath));
+    const QImage frame = load(framePath).convertToFormat(QImage::Format_RGB32);
+    const QImage mask = load(maskPath).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(frame.isNull());
+    ASSERT_FALSE(mask.isNull());
+    ASSERT_EQ(frame.size(), mask.size());
+    int picture = 0, background = 0, strayPixels = 0, greyPixels = 0;
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x) {
+            const QRgb m = mask.pixel(x, y) & 0xFFFFFF;
+            if (m == 0xFFFFFF) {
+                ++background;
+                if ((frame.pixel(x, y) & 0xFFFFFF) != 0)
+                    ++strayPixels;
+            } else if (m == 0) {
+                ++picture;
+            } else {
+                ++greyPixels;
+            }
+        }
+    EXPECT_EQ(strayPixels, 0) << "picture pixels outside the mask would tint the background";
+    EXPECT_EQ(greyPixels, 0) << "a mask must be pure black and white";
+    EXPECT_GT(picture, frame.width() * frame.height() / 8) << "picture is (nearly) empty";
+    EXPECT_GT(background, 0) << "mask hides the whole background";
+}
+
+TEST(Resources, TabFramesStayInsideTheirMasks)
+{
+    for (int pos = 0; pos < 11; ++pos)
+        for (int f = 0; f < 4; ++f)
+            expectMaskPair(BitmapPath(212 + 8 * pos + f), BitmapPath(216 + 8 * pos + f));
+}
+
+TEST(Resources, TabFramesAnimate)
+{
+    // The selected tab cycles through its four frames; identical frames
+    // would make it look frozen.
+    for (int pos = 0; pos < 11; ++pos) {
+        SCOPED_TRACE(pos);
+        const QImage first = load(BitmapPath(212 + 8 * pos)).convertToFormat(QImage::Format_RGB32);
+        for (int f = 1; f < 4; ++f)
+            EXPECT_FALSE(first == load(BitmapPath(212 + 8 * pos + f)).convertToFormat(QImage::Format_RGB32))
+                << "frame " << f << " equals frame 0";
+    }
+}
+
+TEST(Resources, ButtonsAndSymbolStayInsideTheirMasks)
+{
+    expectMaskPair(BitmapPath(174), BitmapPath(176));
+    expectMaskPair(BitmapPath(175), BitmapPath(176));
+    for (int id = 206; id <= 209; ++id)
+        expectMaskPair(BitmapPath(id), BitmapPath(205));
+    expectMaskPair(BitmapPath(169), BitmapPath(170));
+}
+
+TEST(Resources, HelpMaskIsTheButtonEllipse)
+{
+    // The hit region is the ellipse filling 100 x 38; the corners must show
+    // the skin and the middle must be button.
+    const QImage mask = load(BitmapPath(176)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(mask.isNull());
+    for (const QPoint& corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 37), QPoint(99, 37)})
+        EXPECT_EQ(mask.pixel(corner) & 0xFFFFFF, 0xFFFFFFu) << corner.x() << "," << corner.y();
+    EXPECT_EQ(mask.pixel(50, 19) & 0xFFFFFF, 0u);
+    EXPECT_EQ(mask.pixel(2, 19) & 0xFFFFFF, 0u);
+    EXPECT_EQ(mask.pixel(50, 1) & 0xFFFFFF, 0u);
+}
+
+double meanRedness(const QImage& icon)
+{
+    const QImage img = icon.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0, n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (qAlpha(c) < 128)
+                continue;
+            sum += qRed(c) - (qGreen(c) + qBlue(c)) / 2.0;
+            n += 1;
+        }
+    return n > 0 ? sum / n : 0;
+}
+
+TEST(Resources, AlarmTrayIconIsClearlyDifferent)
+{
+    // The tray icon alternates between these two while an alarm is active;
+    // at tray size the blink must still be obvious.
+    for (int size : {16, 22, 32}) {
+        SCOPED_TRACE(size);
+        const QImage normal = load(IconPath(110, size));
+        const QImage alarm = load(IconPath(179, size));
+        ASSERT_FALSE(normal.isNull());
+        ASSERT_FALSE(alarm.isNull());
+        EXPECT_GT(meanRedness(alarm) - meanRedness(normal), 60.0);
+        // Transparent corners, opaque middle: a badge, not a square.
+        EXPECT_LT(qAlpha(normal.pixel(0, 0)), 128);
+        EXPECT_EQ(qAlpha(normal.pixel(size / 2, size / 2)), 255);
+    }
+}
+
+TEST(Resources, CursorHotSpotIsTheArrowTip)
+{
+    const QImage cursor = load(CursorPath(181)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(cursor.isNull());
+    EXPECT_EQ(qAlpha(cursor.pixel(0, 0)), 255);
+    // Monochrome: every visible pixel is black or white.
+    for (int y = 0; y < cursor.height(); ++y)
+        for (int x = 0; x < cursor.width(); ++x) {
+            const QRgb c = cursor.pixel(x, y);
+            if (qAlpha(c) == 0)
+                continue;
+            EXPECT_EQ(qAlpha(c), 255);
+            EXPECT_TRUE((c & 0xFFFFFF) == 0 || (c & 0xFFFFFF) == 0xFFFFFF) << x << "," << y;
+        }
+}
+
+TEST(Resources, MeshesAreDirectXFiles)
+{
+    struct Mesh {
+        int id;
+        const char* header;
+    };
+    for (const Mesh& m : {Mesh{319, "xof 0302bin 0032"}, Mesh{320, "xof 0302txt 0032"}}) {
+        SCOPED_TRACE(m.id);
+        QFile f(MeshPath(m.id));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray data = f.readAll();
+        EXPECT_TRUE(data.startsWith(m.header));
+        EXPECT_GT(data.size(), 200);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
