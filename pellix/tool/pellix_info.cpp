@@ -1,9 +1,12 @@
 // pellix-info: prints what libpellix.so finds on this machine.
 //
 // Exit status: 0 when a board table was found and decoded, 1 otherwise.
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,6 +45,19 @@ void ExplainDevMem() {
                 (error == EACCES || error == EPERM) ? "; run as root" : "");
 }
 
+// Names come from quillon.ini beside the library; a missing file is not an
+// error to GetHWInfo (the names are just empty), so show where it looks.
+void ShowIniFile() {
+    Dl_info where{};
+    if (dladdr(reinterpret_cast<void*>(&GetHWInfo), &where) == 0 || where.dli_fname == nullptr) {
+        return;
+    }
+    std::string path = where.dli_fname;
+    path = path.substr(0, path.rfind('/') + 1) + "quillon.ini";
+    std::printf("names from: %s%s\n", path.c_str(),
+                ::access(path.c_str(), R_OK) == 0 ? "" : " (missing or unreadable)");
+}
+
 }  // namespace
 
 int main() {
@@ -64,6 +80,7 @@ int main() {
         std::printf("board table: not found\n");
     }
     if (found) {
+        ShowIniFile();
         std::printf("components: %u\n", info.componentCount);
         for (unsigned i = 0; i < info.componentCount && i < 4; ++i) {
             const OnboardComponent& c = info.components[i];
