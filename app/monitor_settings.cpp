@@ -1,5 +1,6 @@
 #include "monitor_settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>

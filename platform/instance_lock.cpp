@@ -1,5 +1,6 @@
 #include "instance_lock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>

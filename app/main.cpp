@@ -1,0 +1,19 @@
+// Corvane: watches the board's voltages, temperatures and fans from the tray.
+#include "corvane_app.h"
+#include "main_frame.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+
+    corvane::CCorvaneApp app;
+    if (!app.InitInstance([](corvane::MonitorContext& context) -> std::unique_ptr<QWidget> {
+            return std::make_unique<corvane::CMainFrame>(context);
+        })) {
+        return app.ExitInstance(0);
+    }
+    return app.ExitInstance(application.exec());
+}

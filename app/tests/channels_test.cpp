@@ -1,0 +1,108 @@
+#include "channels.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+TEST(ChipIds, ExactMatchSelectsTheRowAndAnythingElseIsGeneric) {
+    struct Case {
+        std::uint32_t id;
+        ChipIndex index;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0x30, W782D, "W782D"},       {0x6861106, VT686A, "VT686A"}, {0xE9, NS366, "NS366"},
+        {0x11039, SIS5595, "SIS5595"}, {0x21, W83627HF, "W83627HF"}, {0x90, ITE8705, "ITE8705"},
+        {0x55, SMSC192, "SMSC192"},   {0, Generic, nullptr},          {0x31, Generic, nullptr},
+        {0x7FFFFFFF, Generic, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* name = "unset";
+        EXPECT_EQ(ChipIndexFromId(c.id, &name), c.index) << std::hex << c.id;
+        if (c.name) {
+            EXPECT_STREQ(name, c.name);
+        } else {
+            EXPECT_EQ(name, nullptr);
+        }
+    }
+}
+
+TEST(ChipDefaults, UnsupportedChannelsPerChip) {
+    // Bit n set: channel n unsupported.
+    const unsigned expected[kChipCount] = {
+        1u << N5V,
+        1u << N5V,
+        (1u << N12V) | (1u << N5V),
+        1u << N5V,
+        (1u << N12V) | (1u << N5V) | (1u << SysTemp),
+        1u << N5V,
+        (1u << N12V) | (1u << N5V) | (1u << CpuFan) | (1u << ChassisFan),
+        (1u << N12V) | (1u << N5V),
+    };
+    for (int chip = 0; chip < kChipCount; ++chip) {
+        unsigned unsupported = 0;
+        for (int channel = 0; channel < kChannelCount; ++channel) {
+            const SensorChannel& c = kChipDefaults[chip][channel];
+            EXPECT_TRUE(c.supported == 0.0 || c.supported == 1.0);
+            EXPECT_EQ(c.checked, 1.0);
+            if (c.supported == 0.0) {
+                unsupported |= 1u << channel;
+            }
+            if (CategoryOf(channel) == ChannelCategory::FanSpeed) {
+                EXPECT_EQ(c.shutdownLower, 0.0);
+                EXPECT_EQ(c.shutdownUpper, 0.0);
+            }
+        }
+        EXPECT_EQ(unsupported, expected[chip]) << "chip " << chip;
+    }
+}
+
+TEST(ChipDefaults, RowsAsTabled) {
+    struct Case {
+        int chip;
+        int channel;
+        SensorChannel row;
+    };
+    const Case cases[] = {
+        {Generic, P12V, {1.0, 10.0, 14.0, 11.0, 13.0, 1.0}},
+        {W83627HF, P12V, {1.0, 10.0, 14.0, 11.2, 12.8, 1.0}},
+        {VT686A, N12V, {0.0, 0.0, 0.0, -13.0, -11.0, 1.0}},
+        {ITE8705, N12V, {0.0, -14.0, -10.0, -12.8, -11.2, 1.0}},
+        {Generic, N5V, {0.0, -7.0, -3.0, -6.0, -4.0, 1.0}},
+        {SIS5595, N5V, {0.0, 0.0, 0.0, -6.0, -4.0, 1.0}},
+        {Generic, P3V3, {1.0, 1.3, 5.3, 2.3, 4.3, 1.0}},
+        {NS366, P3V3, {1.0, 2.3, 4.0, 3.05, 3.55, 1.0}},
+        {Generic, VCore, {1.0, 0.0, 6.0, 1.0, 5.0, 1.0}},
+        {SMSC192, VCore, {1.0, 1.0, 4.1, 1.0, 2.5, 1.0}},
+        {ITE8705, VCore, {1.0, 1.0, 4.1, 1.5, 2.0, 1.0}},
+        {SIS5595, CpuTemp, {1.0, 0.0, 100.0, 0.0, 60.0, 1.0}},
+        {Generic, SysTemp, {1.0, 0.0, 100.0, 0.0, 45.0, 1.0}},
+        {W782D, SysTemp, {1.0, 0.0, 60.0, 0.0, 45.0, 1.0}},
+        {Generic, CpuFan, {1.0, 0.0, 0.0, 2000.0, 6000.0, 1.0}},
+        {SMSC192, CpuFan, {1.0, 0.0, 0.0, 3500.0, 6000.0, 1.0}},
+        {SIS5595, ChassisFan, {1.0, 0.0, 0.0, 2400.0, 6000.0, 1.0}},
+        {W83627HF, ChassisFan, {1.0, 0.0, 0.0, 1400.0, 6000.0, 1.0}},
+    };
+    for (const Case& c : cases) {
+        const SensorChannel& got = kChipDefaults[c.chip][c.channel];
+        const double* g = &got.supported;
+        const double* e = &c.row.supported;
+        for (int field = 0; field < 6; ++field) {
+            EXPECT_EQ(g[field], e[field]) << "chip " << c.chip << " channel " << c.channel
+                                          << " field " << field;
+        }
+    }
+}
+
+TEST(Readings, StartAtZeroAndFansReadAsNumbers) {
+    SensorReadings readings;
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        EXPECT_EQ(readings.Value(channel), 0.0);
+    }
+    readings.fanRpm[1] = -1;
+    EXPECT_EQ(readings.Value(ChassisFan), -1.0);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,278 @@
+#include "monitor_settings.h"
+#include "value_store.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace corvane {
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/corvane-settings-XXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Raw rows, read behind the store's back.
+std::map<std::string, std::string> RawValues(const std::string& db) {
+    std::map<std::string, std::string> rows;
+    sqlite3* handle = nullptr;
+    sqlite3_open(db.c_str(), &handle);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(handle, "SELECT name, data FROM registry_values WHERE key = ?1", -1, &stmt,
+                       nullptr);
+    sqlite3_bind_text(stmt, 1, kSettingsKey, -1, SQLITE_STATIC);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
+            std::string(static_cast<const char*>(sqlite3_column_blob(stmt, 1)),
+                        static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1)));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(handle);
+    return rows;
+}
+
+void WriteRaw(const std::string& db, const std::string& name, const std::string& data) {
+    sqlite3* handle = nullptr;
+    sqlite3_open(db.c_str(), &handle);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(handle,
+                       "INSERT OR REPLACE INTO registry_values(key, name, type, data) "
+                       "VALUES(?1, ?2, 'REG_SZ', ?3)",
+                       -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, kSettingsKey, -1, SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 2, name.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_blob(stmt, 3, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
+    sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    sqlite3_close(handle);
+}
+
+TEST(StoredValueFormat, SevenBytesRightAlignedWithOneDecimal) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.0, "   1.0"},     {-12.8, " -12.8"},  {6000.0, "6000.0"}, {3.05, "   3.0"},
+        {3.55, "   3.5"},    {12.8, "  12.8"},   {0.0, "   0.0"},    {-0.04, "   0.0"},
+        {9999.9, "9999.9"},  {-999.9, "-999.9"}, {12345.0, "9999.9"}, {-5000.0, "-999.9"},
+    };
+    for (const Case& c : cases) {
+        std::string stored = FormatStoredValue(c.value);
+        ASSERT_EQ(stored.size(), 7u) << c.value;
+        EXPECT_EQ(stored, std::string(c.text) + '\0') << c.value;
+        if (std::abs(c.value) < 1000.0) {
+            EXPECT_DOUBLE_EQ(*ParseStoredValue(stored), std::stod(c.text)) << c.value;
+        }
+    }
+}
+
+TEST(StoredValueFormat, FormatsAndParsesInTheCLocaleWhateverTheUsersLocale) {
+    // A locale with a decimal comma, when the machine has one.
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    EXPECT_EQ(FormatStoredValue(12.8), std::string("  12.8") + '\0');
+    EXPECT_DOUBLE_EQ(*ParseStoredValue(std::string("  12.8") + '\0'), 12.8);
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(StoredValueFormat, RejectsWhatIsNotOneNumber) {
+    const std::string bad[] = {
+        std::string(""), std::string("      \0", 7), std::string("  abc\0", 6),
+        std::string(" 12.8x\0", 7), std::string("  12,8\0", 7),
+        std::string("  12.800\0", 9),  // longer than the 7-byte buffer
+        std::string("1.0\0junk", 8), std::string("   nan\0", 7),
+    };
+    for (const std::string& data : bad) {
+        EXPECT_FALSE(ParseStoredValue(data).has_value()) << data;
+    }
+    EXPECT_DOUBLE_EQ(*ParseStoredValue("1.0"), 1.0);  // a NUL is not required
+}
+
+TEST(SettingNames, AllThirtyThreeNamesAndNoOthers) {
+    int count = 0;
+    for (int item = 0; item < kSettingItems; ++item) {
+        for (int kind = 0; kind < kSettingKinds; ++kind) {
+            count += SettingName(item, kind) != nullptr;
+        }
+    }
+    EXPECT_EQ(count, 33);
+    EXPECT_STREQ(SettingName(0, 0), "Voltage monitoring intervals");
+    EXPECT_STREQ(SettingName(2, 0), "Fan Speed monitoring intervals");
+    EXPECT_EQ(SettingName(1, 1), nullptr);
+    EXPECT_STREQ(SettingName(ChannelItem(P3V3), kUpper), "3.3V Upper limitation");
+    EXPECT_STREQ(SettingName(ChannelItem(CpuTemp), kChecked), "CPU temperature Checked");
+    EXPECT_STREQ(SettingName(ChannelItem(ChassisFan), kLower), "Chassis fan Lower limitation");
+    EXPECT_EQ(SettingName(13, 0), nullptr);
+    EXPECT_EQ(SettingName(-1, 0), nullptr);
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    std::string DbPath() const { return dir_.path() + "/registry.db"; }
+    std::unique_ptr<SqliteValueStore> Open() {
+        std::string error;
+        auto store = SqliteValueStore::Open(DbPath(), &error);
+        EXPECT_TRUE(store) << error;
+        return store;
+    }
+    TempDir dir_;
+};
+
+TEST_F(StoreTest, FirstRunWritesEveryValueFromTheChipRow) {
+    auto store = Open();
+    ChannelTable channels = kChipDefaults[W83627HF];
+    MonitorSettings settings(*store, channels, nullptr);
+    ASSERT_TRUE(settings.StartUp(channels));
+
+    auto rows = RawValues(DbPath());
+    ASSERT_EQ(rows.size(), 33u);
+    for (const auto& [name, data] : rows) {
+        EXPECT_EQ(data.size(), 7u) << name;
+    }
+    EXPECT_EQ(rows["Voltage monitoring intervals"], std::string("   1.0") + '\0');
+    EXPECT_EQ(rows["+12V Upper limitation"], std::string("  12.8") + '\0');
+    EXPECT_EQ(rows["-12V Lower limitation"], std::string(" -12.8") + '\0');
+    EXPECT_EQ(rows["3.3V Upper limitation"], std::string("   3.5") + '\0');
+    EXPECT_EQ(rows["3.3V Lower limitation"], std::string("   3.0") + '\0');
+    EXPECT_EQ(rows["Chassis fan Lower limitation"], std::string("1400.0") + '\0');
+    EXPECT_EQ(rows["-5V Checked"], std::string("   1.0") + '\0');
+
+    // The evaluation then compares against the stored, one-decimal values.
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P3V3), kLower), 3.0);
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(CpuFan), kUpper), 6000.0);
+}
+
+TEST_F(StoreTest, FirstRunWritesUnsupportedChannelsToo) {
+    auto store = Open();
+    ChannelTable channels = kChipDefaults[ITE8705];
+    MonitorSettings settings(*store, channels, nullptr);
+    ASSERT_TRUE(settings.StartUp(channels));
+    auto rows = RawValues(DbPath());
+    EXPECT_EQ(rows["CPU fan Lower limitation"], std::string("3500.0") + '\0');
+    EXPECT_EQ(rows["Chassis fan Lower limitation"], std::string("1400.0") + '\0');
+}
+
+TEST_F(StoreTest, LaterRunWithAnotherChipKeepsLimitsAndReadsCheckFlags) {
+    {
+        auto store = Open();
+        ChannelTable channels = kChipDefaults[W83627HF];
+        MonitorSettings settings(*store, channels, nullptr);
+        ASSERT_TRUE(settings.StartUp(channels));
+        settings.WriteSetting(ChannelItem(SysTemp), kChecked, 0.0);
+        settings.WriteSetting(ChannelItem(P12V), kUpper, 12.5);
+    }
+    auto store = Open();
+    ChannelTable channels = kChipDefaults[Generic];
+    MonitorSettings settings(*store, channels, nullptr);
+    ASSERT_TRUE(settings.StartUp(channels));
+    EXPECT_EQ(channels[SysTemp].checked, 0.0);
+    EXPECT_EQ(channels[CpuTemp].checked, 1.0);
+    // Generic would have written 13.0 and 2000.0.
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P12V), kUpper), 12.5);
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(CpuFan), kLower), 3500.0);
+    EXPECT_EQ(RawValues(DbPath()).size(), 33u);
+}
+
+TEST_F(StoreTest, ReadsSeeWritesOfAnotherProcessAtOnce) {
+    auto store = Open();
+    ChannelTable channels = kChipDefaults[W83627HF];
+    MonitorSettings settings(*store, channels, nullptr);
+    ASSERT_TRUE(settings.StartUp(channels));
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P12V), kUpper), 12.8);
+    WriteRaw(DbPath(), "+12V Upper limitation", std::string("  13.1") + '\0');
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P12V), kUpper), 13.1);
+}
+
+TEST_F(StoreTest, BadValuesGiveTheLastGoodValueOrTheDefaultAndAreReportedOnce) {
+    auto store = Open();
+    ChannelTable channels = kChipDefaults[W83627HF];
+    std::vector<std::string> reports;
+    MonitorSettings settings(*store, channels,
+                             [&](const std::string& message) { reports.push_back(message); });
+    ASSERT_TRUE(settings.StartUp(channels));
+    const int item = ChannelItem(P12V);
+
+    WriteRaw(DbPath(), "+12V Upper limitation", std::string("  13.1") + '\0');
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(item, kUpper), 13.1);
+    WriteRaw(DbPath(), "+12V Upper limitation", std::string(" hello") + '\0');
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(item, kUpper), 13.1);  // last good value
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(item, kUpper), 13.1);
+    EXPECT_EQ(reports.size(), 1u);
+
+    // Never read successfully: the chip default.
+    WriteRaw(DbPath(), "+12V Lower limitation", std::string("  11.2222\0", 10));
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(item, kLower), 11.2);
+
+    // Missing values: defaults too, intervals at least one second, flags 0 or 1.
+    WriteRaw(DbPath(), "Voltage monitoring intervals", std::string("   0.0") + '\0');
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(kVoltageInterval, kUpper), 1.0);
+    WriteRaw(DbPath(), "Fan Speed monitoring intervals", std::string("   2.7") + '\0');
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(kFanSpeedInterval, kUpper), 2.0);
+    WriteRaw(DbPath(), "+5V Checked", std::string("   7.0") + '\0');
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P5V), kChecked), 1.0);
+}
+
+TEST_F(StoreTest, DamagedFileIsReportedWithItsNameAndLeftUntouched) {
+    const std::string garbage(4096, 'x');
+    {
+        std::ofstream file(DbPath(), std::ios::binary);
+        file << garbage;
+    }
+    std::string error;
+    auto store = SqliteValueStore::Open(DbPath(), &error);
+    EXPECT_FALSE(store);
+    EXPECT_NE(error.find(DbPath()), std::string::npos) << error;
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    std::ifstream file(DbPath(), std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, garbage);
+}
+
+TEST_F(StoreTest, ForeignTableLayoutIsDamageNotSomethingToOverwrite) {
+    sqlite3* handle = nullptr;
+    sqlite3_open(DbPath().c_str(), &handle);
+    sqlite3_exec(handle, "CREATE TABLE registry_values(x INTEGER)", nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+    std::string error;
+    EXPECT_FALSE(SqliteValueStore::Open(DbPath(), &error));
+    EXPECT_NE(error.find(DbPath()), std::string::npos) << error;
+}
+
+TEST_F(StoreTest, StateDirFollowsTheFolderRule) {
+    std::string error;
+    ::setenv("CORVANE_STATE_DIR", (dir_.path() + "/explicit/state").c_str(), 1);
+    EXPECT_EQ(ResolveStateDir(&error, dir_.path() + "/system"), dir_.path() + "/explicit/state");
+    ::unsetenv("CORVANE_STATE_DIR");
+
+    EXPECT_EQ(ResolveStateDir(&error, dir_.path() + "/system"), dir_.path() + "/system");
+
+    // A system folder that cannot be made falls back to the user's state folder.
+    ::setenv("XDG_STATE_HOME", (dir_.path() + "/xdg").c_str(), 1);
+    std::ofstream(dir_.path() + "/file-not-dir") << "x";
+    EXPECT_EQ(ResolveStateDir(&error, dir_.path() + "/file-not-dir/corvane"),
+              dir_.path() + "/xdg/corvane");
+    ::unsetenv("XDG_STATE_HOME");
+}
+
+}  // namespace
+}  // namespace corvane

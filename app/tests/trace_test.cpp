@@ -1,0 +1,55 @@
+#include "trace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+TEST(TraceLine, SendsEachLineAsOneDatagramWithCrLfAndNoNul) {
+    char pattern[] = "/tmp/corvane-trace-XXXXXX";
+    std::string dir = ::mkdtemp(pattern);
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    std::string path = dir + "/MfxTraceWindow";
+    int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    // More lines than the socket queues: a blocking send loses none, as long
+    // as somebody reads.
+    EXPECT_EQ(TraceLine("singleInstance=%d", 1), 1);
+    EXPECT_EQ(TraceLine("ChipStr=<%s>", "w83627hf-isa-0290"), 1);
+    std::vector<std::string> received;
+    char buffer[2048];
+    for (int i = 0; i < 2; ++i) {
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        ASSERT_GT(n, 0);
+        received.emplace_back(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(received[0], "singleInstance=1\r\n");
+    EXPECT_EQ(received[1], "ChipStr=<w83627hf-isa-0290>\r\n");
+
+    // A line longer than the buffer is cut, not overrun.
+    std::string longText(5000, 'a');
+    EXPECT_EQ(TraceLine("%s", longText.c_str()), 1);
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    ASSERT_GT(n, 2);
+    EXPECT_EQ(std::string(buffer + n - 2, 2), "\r\n");
+
+    ::close(fd);
+    ::unlink(path.c_str());
+    // With no receiver the line goes to the debug log and still returns 1.
+    EXPECT_EQ(TraceLine("nobody listens"), 1);
+    ::rmdir(dir.c_str());
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,389 @@
+"""End-to-end harness: runs the real program on a private X server with a real
+tray host, a private session bus, a trace receiver and the simulated sensor
+chip, and drives it the way a user would.
+
+Everything the harness starts is ended by its process id when the session
+closes; everything it writes lives in one temporary folder.
+"""
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+BUILD_DIR = os.environ.get("CORVANE_BUILD_DIR", os.path.join(os.path.dirname(__file__), "../../build"))
+SOURCE_DIR = os.environ.get("CORVANE_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "../.."))
+CORVANE = os.path.join(BUILD_DIR, "bin", "corvane")
+
+DEFAULT_SCENARIO = """\
+chip = W83627HF
+bus = 1
+iobase = 0x290
+name = w83627hf-isa-0290
+P12V = 12.096
+N12V = -12.0
+P5V = 5.02
+P3V3 = 3.31
+VCore = 1.75
+CpuTemp = 45.9
+SysTemp = 33.0
+CpuFan = 4500
+ChassisFan = 2600
+"""
+
+
+def missing_tools():
+    tools = ["Xvfb", "xdotool", "xwininfo", "dbus-daemon", "import"]
+    return [t for t in tools if shutil.which(t) is None]
+
+
+def require_tools(test_case_class):
+    """Skips the whole test class when the X tools are not installed."""
+    missing = missing_tools()
+    if missing:
+        return unittest.skip("missing tools: " + ", ".join(missing))(test_case_class)
+    return test_case_class
+
+
+class TraceReceiver:
+    """Binds $XDG_RUNTIME_DIR/MfxTraceWindow and collects the trace lines."""
+
+    def __init__(self, runtime_dir):
+        self.path = os.path.join(runtime_dir, "MfxTraceWindow")
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+        self.sock.bind(self.path)
+        self.sock.settimeout(0.2)
+        self.lines = []
+        self.lock = threading.Lock()
+        self.running = True
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        while self.running:
+            try:
+                data = self.sock.recv(4096)
+            except socket.timeout:
+                continue
+            except OSError:
+                break
+            with self.lock:
+                self.lines.append(data.decode("latin-1"))
+
+    def snapshot(self):
+        with self.lock:
+            return list(self.lines)
+
+    def close(self):
+        self.running = False
+        self.thread.join(timeout=1)
+        self.sock.close()
+
+
+class Session:
+    """One private desktop: X server, tray host, buses, folders."""
+
+    def __init__(self, tray=True, scenario=DEFAULT_SCENARIO, screen="1024x768x24"):
+        self.tray = tray
+        self.scenario_text = scenario
+        self.screen = screen
+        self.procs = []
+        self.program = None
+
+    # -- set-up -----------------------------------------------------------
+    def __enter__(self):
+        self.tmp = tempfile.mkdtemp(prefix="corvane-e2e-")
+        self.runtime_dir = os.path.join(self.tmp, "run")
+        self.state_dir = os.path.join(self.tmp, "state")
+        self.home = os.path.join(self.tmp, "home")
+        for d in (self.runtime_dir, self.state_dir, self.home):
+            os.makedirs(d, mode=0o700)
+        os.chmod(self.runtime_dir, 0o700)
+        self.scenario_path = os.path.join(self.tmp, "scenario.sim")
+        if self.scenario_text is not None:
+            self.write_scenario(self.scenario_text)
+        try:
+            self._start_x()
+            self._start_session_bus()
+            self._start_netns()
+            if self.tray:
+                self._start_tray()
+            self.trace = TraceReceiver(self.runtime_dir)
+        except Exception:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _spawn(self, args, **kwargs):
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        kwargs.setdefault("stderr", subprocess.DEVNULL)
+        proc = subprocess.Popen(args, env=kwargs.pop("env", self.env()), **kwargs)
+        self.procs.append(proc)
+        return proc
+
+    def _start_x(self):
+        read_fd, write_fd = os.pipe()
+        proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen, "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(proc)
+        os.close(write_fd)
+        number = b""
+        deadline = time.time() + 15
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_fd)
+        if not number.strip():
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+
+    def _start_session_bus(self):
+        address = "unix:path=" + os.path.join(self.tmp, "session-bus")
+        self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address],
+                    env=self.base_env())
+        self.session_bus = address
+        wait_for(lambda: os.path.exists(os.path.join(self.tmp, "session-bus")), 10, "session bus")
+
+    def _start_netns(self):
+        # The single-instance lock is an abstract socket, which is per network
+        # namespace: each session gets its own so tests never meet a Corvane
+        # that runs on this machine outside them.
+        self.netns_pid = None
+        if os.geteuid() == 0 and shutil.which("unshare") and shutil.which("nsenter"):
+            proc = self._spawn(["unshare", "-n", "sleep", "infinity"])
+            deadline = time.time() + 5
+            while time.time() < deadline:
+                try:
+                    if os.readlink("/proc/%d/ns/net" % proc.pid) != os.readlink("/proc/self/ns/net"):
+                        self.netns_pid = proc.pid
+                        break
+                except OSError:
+                    pass
+                time.sleep(0.02)
+
+    def _start_tray(self):
+        if shutil.which("trayer") is None:
+            raise unittest.SkipTest("trayer is not installed")
+        self._spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                     "--height", "24", "--transparent", "false", "--SetDockType", "true"])
+        # The tray host must own the selection before the program starts.
+        wait_for(lambda: self.xprop_root_has_tray(), 10, "tray selection")
+
+    def xprop_root_has_tray(self):
+        out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True,
+                             text=True).stdout
+        return "panel" in out
+
+    def base_env(self):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("DBUS_", "XDG_", "QT_", "SENVIK_", "CORVANE_STATE"))}
+        env.update({
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": self.runtime_dir,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local/share"),
+            "XDG_STATE_HOME": os.path.join(self.home, ".local/state"),
+            # Fail closed: no test reaches a real logind unless it starts its own.
+            "DBUS_SYSTEM_BUS_ADDRESS": "unix:path=" + os.path.join(self.tmp, "no-system-bus"),
+            "LC_ALL": "C.UTF-8",
+        })
+        return env
+
+    def env(self, **extra):
+        env = self.base_env()
+        if hasattr(self, "display"):
+            env["DISPLAY"] = self.display
+        if hasattr(self, "session_bus"):
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.session_bus
+        env["CORVANE_STATE_DIR"] = self.state_dir
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["SENVIK_SIMULATE"] = self.scenario_path
+        env.update({k: v for k, v in extra.items() if v is not None})
+        for k, v in extra.items():
+            if v is None:
+                env.pop(k, None)
+        return env
+
+    # -- the program ------------------------------------------------------
+    def start(self, cwd=None, program=CORVANE, **env_extra):
+        """Starts Corvane; returns the Popen.  Its stderr goes to a file."""
+        log_path = os.path.join(self.tmp, "corvane-%d.log" % len(self.procs))
+        log = open(log_path, "wb")
+        args = [program]
+        if self.netns_pid:
+            args = ["nsenter", "--net=/proc/%d/ns/net" % self.netns_pid, "--"] + args
+        proc = self._spawn(args, env=self.env(**env_extra), cwd=cwd or os.path.join(SOURCE_DIR, "res"),
+                           stdout=log, stderr=subprocess.STDOUT)
+        proc.log_path = log_path
+        if self.program is None:
+            self.program = proc
+        return proc
+
+    def log(self, proc=None):
+        with open((proc or self.program).log_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def wait_trace(self, text, timeout=10):
+        wait_for(lambda: any(text in line for line in self.trace.snapshot()), timeout,
+                 "trace line %r (have %r)" % (text, self.trace.snapshot()[-5:]))
+
+    def write_scenario(self, text):
+        """Replaces the scenario file by rename, as an editor would."""
+        tmp = self.scenario_path + ".new"
+        with open(tmp, "w") as f:
+            f.write(text)
+        os.rename(tmp, self.scenario_path)
+
+    # -- X helpers --------------------------------------------------------
+    def x(self, *args, check=True):
+        return subprocess.run(list(args), env=self.env(), capture_output=True, text=True,
+                              check=check, timeout=30).stdout
+
+    def windows(self, name, visible=True):
+        args = ["xdotool", "search"]
+        if visible:
+            args.append("--onlyvisible")
+        args += ["--name", "^%s$" % name]
+        out = self.x(*args, check=False)
+        return [int(w) for w in out.split()]
+
+    def wait_window(self, name, timeout=10, visible=True):
+        found = []
+
+        def check():
+            found[:] = self.windows(name, visible)
+            return bool(found)
+        wait_for(check, timeout, "window %r" % name)
+        return found[0]
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window, in root coordinates."""
+        out = self.x("xwininfo", "-id", str(window))
+        values = {}
+        for line in out.splitlines():
+            line = line.strip()
+            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+                if line.startswith(key + ":"):
+                    values[key] = int(line.split(":")[1])
+        return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
+                values["Width"], values["Height"])
+
+    def tray_icons(self):
+        """Windows embedded in the tray host's panel (the program's icon)."""
+        out = self.x("xwininfo", "-root", "-tree")
+        icons = []
+        in_panel = False
+        panel_indent = 0
+        for line in out.splitlines():
+            stripped = line.lstrip()
+            indent = len(line) - len(stripped)
+            if '"panel"' in stripped:
+                in_panel, panel_indent = True, indent
+                continue
+            if in_panel:
+                if indent <= panel_indent:
+                    in_panel = False
+                    continue
+                parts = stripped.split()
+                if parts and parts[0].startswith("0x"):
+                    size = [p for p in parts if "x" in p and "+" in p]
+                    if size and size[0].split("+")[0] in ("22x22", "24x24", "20x20", "16x16"):
+                        icons.append(int(parts[0], 16))
+        return icons
+
+    def wait_tray_icon(self, timeout=10):
+        found = []
+
+        def check():
+            found[:] = self.tray_icons()
+            return bool(found)
+        wait_for(check, timeout, "tray icon")
+        return found[0]
+
+    def double_click(self, window):
+        x, y, w, h = self.geometry(window)
+        self.x("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
+        time.sleep(0.1)
+        self.x("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
+
+    def right_click(self, window):
+        x, y, w, h = self.geometry(window)
+        self.x("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
+        time.sleep(0.1)
+        self.x("xdotool", "click", "3")
+
+    def click_at(self, x, y, button=1):
+        self.x("xdotool", "mousemove", str(x), str(y))
+        time.sleep(0.05)
+        self.x("xdotool", "click", str(button))
+
+    def press_at(self, x, y):
+        self.x("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
+
+    def release(self):
+        self.x("xdotool", "mouseup", "1")
+
+    def key(self, window, key):
+        self.x("xdotool", "key", "--window", str(window), key)
+
+    def screenshot(self, path):
+        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+        self.x("import", "-window", "root", path)
+
+    def pixel(self, x, y):
+        """RGB of one screen pixel."""
+        out = subprocess.run(["import", "-window", "root", "-crop", "1x1+%d+%d" % (x, y),
+                              "-depth", "8", "rgb:-"], env=self.env(), capture_output=True,
+                             timeout=30).stdout
+        return tuple(out[:3])
+
+    # -- tear-down --------------------------------------------------------
+    def stop_program(self, proc=None, timeout=5):
+        proc = proc or self.program
+        if proc and proc.poll() is None:
+            proc.send_signal(signal.SIGTERM)
+            try:
+                proc.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+
+    def __exit__(self, *exc):
+        if hasattr(self, "trace"):
+            self.trace.close()
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=3)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        keep = os.environ.get("CORVANE_E2E_KEEP")
+        if not keep:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+        return False
+
+
+def wait_for(predicate, timeout, what):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if predicate():
+            return
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def artifacts_dir():
+    """Where screenshots go: $CORVANE_ARTIFACTS or build/e2e-artifacts."""
+    path = os.environ.get("CORVANE_ARTIFACTS", os.path.join(BUILD_DIR, "e2e-artifacts"))
+    os.makedirs(path, exist_ok=True)
+    return path

@@ -1,0 +1,118 @@
+"""Start-up, single instance, tray, window and exit of the real program."""
+import os
+import shutil
+import sqlite3
+import subprocess
+import time
+import unittest
+
+import harness
+from harness import Session, wait_for
+
+
+@harness.require_tools
+class StartUpTest(unittest.TestCase):
+    def test_starts_hidden_in_the_tray_and_shows_on_double_click(self):
+        with Session() as s:
+            proc = s.start()
+            icon = s.wait_tray_icon(timeout=15)
+            s.wait_trace("CCorvaneApp::InitInstance()")
+            self.assertEqual(s.windows("Corvane"), [], "the window must start hidden")
+
+            s.double_click(icon)
+            frame = s.wait_window("Corvane")
+            x, y, w, h = s.geometry(frame)
+            self.assertEqual((w, h), (640, 480))
+            s.screenshot(os.path.join(harness.artifacts_dir(), "basic-view.png"))
+            self.assertIsNone(proc.poll())
+
+    def test_trace_lines_come_in_start_up_order(self):
+        with Session() as s:
+            s.start()
+            s.wait_trace("CCorvaneApp::InitInstance()", timeout=15)
+            lines = [l for l in s.trace.snapshot()]
+            self.assertTrue(all(l.endswith("\r\n") for l in lines))
+            expected = [
+                "CCorvaneApp::CCorvaneApp()\r\n", "singleInstance=1\r\n", "GetDesktopWindow\r\n",
+                "LoadLibrary_SENVIK.DLL\r\n", "DRV_OpenDevFile\r\n", "DRV_Initial\r\n",
+                "W83627HF\r\n", "BusInterface=1\r\n", "iobase=0x290\r\n", "b.ChipID=0x21\r\n",
+                "ChipStr=<w83627hf-isa-0290>\r\n", "Index=<5>\r\n",
+            ]
+            self.assertEqual(lines[:len(expected)], expected)
+            self.assertIn("CCorvaneApp::InitInstance()\r\n", lines[len(expected):])
+
+    def test_first_start_writes_the_store(self):
+        with Session() as s:
+            s.start()
+            s.wait_trace("CCorvaneApp::InitInstance()", timeout=15)
+            s.wait_tray_icon()
+            db = sqlite3.connect(os.path.join(s.state_dir, "registry.db"))
+            rows = dict(db.execute("SELECT name, data FROM registry_values"))
+            db.close()
+            self.assertEqual(len(rows), 33)
+            self.assertEqual(rows["Voltage monitoring intervals"], b"   1.0\0")
+            self.assertEqual(rows["3.3V Lower limitation"], b"   3.0\0")
+            self.assertEqual(rows["CPU fan Upper limitation"], b"6000.0\0")
+
+    def test_second_start_exits_silently(self):
+        with Session() as s:
+            first = s.start()
+            s.wait_tray_icon(timeout=15)
+            second = s.start()
+            self.assertEqual(second.wait(timeout=15), 0)
+            time.sleep(0.5)
+            self.assertEqual(len(s.tray_icons()), 1)
+            self.assertNotIn("corvane:", s.log(second))
+            self.assertIsNone(first.poll())
+
+    def test_exit_from_the_tray_menu_removes_the_icon_and_ends_with_0(self):
+        with Session() as s:
+            proc = s.start()
+            icon = s.wait_tray_icon(timeout=15)
+            s.right_click(icon)
+            time.sleep(0.8)
+            # The menu opens with nothing selected; Up selects its last item, "Exit".
+            s.x("xdotool", "key", "Up", "Return")
+            self.assertEqual(proc.wait(timeout=10), 0)
+            wait_for(lambda: not s.tray_icons(), 5, "the icon to go")
+            s.wait_trace("CCorvaneApp::ExitInstance()")
+
+    def test_missing_sensor_library_ends_with_255_and_a_message(self):
+        with Session() as s:
+            # A program folder with no library folder beside it.
+            bin_dir = os.path.join(s.tmp, "alone", "bin")
+            os.makedirs(bin_dir)
+            program = os.path.join(bin_dir, "corvane")
+            shutil.copy(harness.CORVANE, program)
+            proc = s.start(program=program)
+            box = s.wait_window("Corvane", timeout=15)
+            wait_for(lambda: "Libary file SENVIK.DLL not found!" in s.log(proc), 5, "stderr text")
+            s.key(box, "Return")
+            self.assertEqual(proc.wait(timeout=10), 255)
+            self.assertEqual(s.log(proc).count("Libary file SENVIK.DLL not found!"), 1)
+
+    def test_damaged_store_is_fatal_and_left_as_it_was(self):
+        with Session() as s:
+            path = os.path.join(s.state_dir, "registry.db")
+            garbage = b"this is not a database\n" * 100
+            with open(path, "wb") as f:
+                f.write(garbage)
+            proc = s.start()
+            box = s.wait_window("Corvane", timeout=15)
+            wait_for(lambda: "registry.db" in s.log(proc), 5, "stderr text")
+            s.key(box, "Return")
+            self.assertEqual(proc.wait(timeout=10), 255)
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), garbage)
+
+    def test_unsupported_chip_ends_with_255(self):
+        with Session(scenario="chip = W83627HF\nP12V = not-a-number\n") as s:
+            proc = s.start()
+            box = s.wait_window("Corvane", timeout=15)
+            wait_for(lambda: "Chipset not supported" in s.log(proc), 5, "stderr text")
+            s.key(box, "Return")
+            self.assertEqual(proc.wait(timeout=10), 255)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

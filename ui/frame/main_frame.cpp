@@ -1,0 +1,360 @@
+#include "main_frame.h"
+
+#include "monitor_context.h"
+#include "monitor_cycle.h"
+#include "page_factory.h"
+#include "skin.h"
+#include "trace.h"
+#include "tray.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QUrl>
+
+namespace corvane {
+
+namespace {
+
+const QColor kDarkBevel(50, 50, 0);
+const QRect kPageArea(20, 60, 480, 366);
+
+void LineWithoutEnd(QPainter& painter, int x1, int y1, int x2, int y2) {
+    int dx = (x2 > x1) - (x2 < x1);
+    int dy = (y2 > y1) - (y2 < y1);
+    if (dx || dy) {
+        painter.drawLine(x1, y1, x2 - dx, y2 - dy);
+    }
+}
+
+// The side panel without a 3D engine: its still picture from the top-left.
+class SidePanel final : public QLabel {
+public:
+    explicit SidePanel(QWidget* parent) : QLabel(parent) {
+        setObjectName(QStringLiteral("sidePanel"));
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(1);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setGeometry(516, 140, 99, 285);
+        setPixmap(Bitmap(202));
+    }
+};
+
+}  // namespace
+
+CMainFrame::CMainFrame(MonitorContext& context)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      context_(context),
+      fixedFont_(corvane::FixedFont()),
+      charSize_(FixedCharSize()),
+      skin_(Bitmap(200)),
+      pageBackdrop_(Bitmap(201)),
+      basicPicture_(Bitmap(160)) {
+    setObjectName(QStringLiteral("mainFrame"));
+    setWindowTitle(QStringLiteral("Corvane"));
+    setWindowIcon(Icon(110));
+    setFixedSize(640, 480);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (int id = 1; id < static_cast<int>(timers_.size()); ++id) {
+        connect(&timers_[id], &QTimer::timeout, this, [this, id] { OnTimer(id); });
+    }
+
+    auto select = [this](int index) { OnGroupButton(index); };
+    groupButtons_[0] = std::make_unique<GroupButton>(0, 516, 20, this, select);
+    groupButtons_[1] = std::make_unique<GroupButton>(1, 516, 60, this, select);
+    groupButtons_[0]->SetVisible(true);
+    groupButtons_[1]->SetVisible(true);
+    groupButtons_[0]->SetLamp(true);
+
+    helpButton_ = new EllipseButton(516, 100, 100, 38, this, kCmdHelp);
+    helpButton_->SetHitRegion(QRegion(0, 0, 100, 38, QRegion::Ellipse));
+    helpButton_->LoadBitmaps(176, 174, 175);
+    helpButton_->show();
+    connect(helpButton_, &EllipseButton::Command, this, &CMainFrame::OnCommand);
+
+    groupButtons_[2] = std::make_unique<GroupButton>(2, 20, 20, this, select);
+    groupButtons_[3] = std::make_unique<GroupButton>(3, 400, 20, this, select);
+
+    tabStrip_ = new PageTabStrip(this);
+    connect(tabStrip_, &PageTabStrip::SelectionChanged, this, [this](int tab) {
+        if (tab != tab_) {
+            tab_ = tab;
+            SwitchPages();
+        }
+    });
+
+    sidePanel_ = new SidePanel(this);
+
+    for (int index = 0; index < kPageCount; ++index) {
+        pages_[index] = CreatePage(index, this);
+    }
+    pages_[0]->Show();
+
+    tray_ = new TrayIcon(this, [this](int command) {
+        return command == kCmdShowWarningWindow ? cycle_->WarningLinesEnabled()
+                                                : cycle_->ShutdownPromptEnabled();
+    });
+    cycle_ = std::make_unique<MonitorCycle>(context_, this, tray_);
+    connect(cycle_.get(), &MonitorCycle::TickNeeded, this, &CMainFrame::UpdateIdleTimers);
+    connect(tray_, &TrayIcon::Command, this, &CMainFrame::OnCommand);
+    connect(tray_, &TrayIcon::DoubleClicked, this, &CMainFrame::RestoreFromTray);
+
+    // Timers 1 and 8 run only while they have something to show.
+    UpdateIdleTimers();
+    tray_->Add();
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+CMainFrame::~CMainFrame() {
+    for (QTimer& timer : timers_) {
+        timer.stop();
+    }
+    // Pages hold controls of this window: they go before it does.
+    for (auto& page : pages_) {
+        page.reset();
+    }
+    cycle_.reset();
+}
+
+void CMainFrame::SetTimer(int id, int milliseconds) {
+    if (id <= 0 || id >= static_cast<int>(timers_.size())) {
+        return;
+    }
+    timers_[id].start(std::max(1, milliseconds));
+}
+
+void CMainFrame::UpdateIdleTimers() {
+    // Timer 1 animates a tab nobody sees while the window is hidden or in
+    // Basic mode; timer 8 has work only while a line or an alarm is up.
+    if (isVisible() && mode_ == 1 && tabStrip_->Count() > 0) {
+        if (!timers_[kTabAnimationTimer].isActive()) {
+            timers_[kTabAnimationTimer].start(500);
+        }
+    } else {
+        timers_[kTabAnimationTimer].stop();
+    }
+    if (cycle_ && cycle_->NeedsTick()) {
+        if (!timers_[kTickTimer].isActive()) {
+            timers_[kTickTimer].start(50);
+        }
+    } else {
+        timers_[kTickTimer].stop();
+    }
+}
+
+void CMainFrame::OnTimer(int id) {
+    switch (id) {
+    case kTabAnimationTimer:
+        tabStrip_->RedrawSelected();
+        break;
+    case kTemperatureTimer:
+    case kVoltageTimer:
+    case kFanSpeedTimer: {
+        const int page = id == kVoltageTimer ? 1 : id == kTemperatureTimer ? 2 : 3;
+        pages_[page]->Poll();
+        if (CurrentPageIndex() == 0) {
+            pages_[0]->Poll();
+        }
+        cycle_->Evaluate(id == kVoltageTimer       ? ChannelCategory::Voltage
+                         : id == kTemperatureTimer ? ChannelCategory::Temperature
+                                                   : ChannelCategory::FanSpeed);
+        UpdateIdleTimers();
+        break;
+    }
+    case kCpuUsageTimer:
+    case kDiskUsageTimer:
+    case kMemoryUsageTimer:
+        pages_[id - 1]->Poll();
+        break;
+    case kTickTimer:
+        cycle_->Tick();
+        UpdateIdleTimers();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    if (skin_.isNull()) {
+        painter.fillRect(rect(), QColor(60, 62, 66));
+    } else {
+        painter.drawPixmap(0, 0, skin_);
+    }
+    if (pageBackdrop_.isNull()) {
+        painter.fillRect(kPageArea, QColor(30, 32, 36));
+    } else {
+        painter.drawPixmap(kPageArea.topLeft(), pageBackdrop_);
+    }
+
+    painter.setPen(Qt::white);
+    for (int i = 0; i <= 4; ++i) {
+        LineWithoutEnd(painter, i, i, w - i, i);
+        LineWithoutEnd(painter, i, i, i, h - i);
+    }
+    for (int i = 0; i <= 3; ++i) {
+        LineWithoutEnd(painter, 20 + i, 60 + i, 500 - i, 60 + i);
+        LineWithoutEnd(painter, 20 + i, 60 + i, 20 + i, 426 - i);
+    }
+    painter.setPen(kDarkBevel);
+    for (int i = 0; i <= 5; ++i) {
+        LineWithoutEnd(painter, i, h - i, w - i + 1, h - i);
+        LineWithoutEnd(painter, w - i, i, w - i, h - i);
+    }
+    for (int i = 0; i <= 4; ++i) {
+        LineWithoutEnd(painter, 20 + i, 426 - i, 501 - i, 426 - i);
+        LineWithoutEnd(painter, 500 - i, 60 + i, 500 - i, 426 - i);
+    }
+
+    if (mode_ == 0) {
+        painter.drawPixmap(26, 66, basicPicture_);
+    }
+    painter.setFont(fixedFont_);
+    pages_[CurrentPageIndex()]->PaintOnFrame(painter);
+}
+
+void CMainFrame::OnGroupButton(int index) {
+    if (index <= 1) {
+        groupButtons_[0]->SetLamp(index == 0);
+        groupButtons_[1]->SetLamp(index == 1);
+        SetMode(index);
+    } else {
+        groupButtons_[2]->SetLamp(index == 2);
+        groupButtons_[3]->SetLamp(index == 3);
+        SetGroup(index - 2);
+    }
+}
+
+void CMainFrame::SetMode(int mode) {
+    if (mode == mode_) {
+        return;
+    }
+    mode_ = mode;
+    group_ = 0;
+    tab_ = 0;
+    const bool advanced = mode == 1;
+    groupButtons_[2]->SetVisible(advanced);
+    groupButtons_[3]->SetVisible(advanced);
+    if (advanced) {
+        groupButtons_[2]->SetLamp(true);
+        groupButtons_[3]->SetLamp(false);
+        RefillTabStrip();
+    } else {
+        tabStrip_->hide();
+        SwitchPages();
+    }
+    UpdateIdleTimers();
+}
+
+void CMainFrame::SetGroup(int group) {
+    if (group == group_) {
+        return;
+    }
+    group_ = group;
+    RefillTabStrip();
+    UpdateIdleTimers();
+}
+
+void CMainFrame::RefillTabStrip() {
+    tab_ = 0;
+    tabStrip_->Refill(group_);
+    SwitchPages();
+}
+
+void CMainFrame::SwitchPages() {
+    const int current = CurrentPageIndex();
+    update(kPageArea);
+    for (auto& page : pages_) {
+        page->Hide();
+    }
+    pages_[current]->Show();
+    pages_[current]->OnActivated();
+}
+
+void CMainFrame::OnCommand(int id) {
+    switch (id) {
+    case kCmdHelp:
+        OpenHelp();
+        break;
+    case kCmdShowWarningWindow:
+        cycle_->ToggleWarningLines();
+        UpdateIdleTimers();
+        break;
+    case kCmdShowShutdownDialog:
+        cycle_->ToggleShutdownPrompt();
+        break;
+    case kCmdAbout: {
+        CAboutDialog about(this);
+        about.exec();
+        break;
+    }
+    case kCmdHomePage:
+        RunHomePageCommand();
+        break;
+    case kCmdExit:
+        tray_->Remove();
+        QCoreApplication::exit(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::OpenHelp() {
+    const QString page = QDir::currentPath() + QStringLiteral("/Picture/Kestra.HTML");
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+void CMainFrame::RunHomePageCommand() {
+    // The command is a program and its arguments, never a shell line.
+    std::optional<std::string> line = context_.settings.ReadText(kHomePageCommandName);
+    if (!line) {
+        return;
+    }
+    QStringList words = QProcess::splitCommand(QString::fromStdString(*line));
+    if (words.isEmpty()) {
+        return;
+    }
+    QString program = words.takeFirst();
+    QProcess::startDetached(program, words);
+}
+
+void CMainFrame::RestoreFromTray() {
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Closing only hides: the program lives on in the tray.
+    event->ignore();
+    hide();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    UpdateIdleTimers();
+}
+
+void CMainFrame::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    UpdateIdleTimers();
+}
+
+}  // namespace corvane

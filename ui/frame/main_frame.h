@@ -1,0 +1,86 @@
+// main_frame.h - the program's one top-level window: the 640 x 480 skinned
+// frame, its navigation, the thirteen pages, the timers and the tray icon.
+#ifndef CORVANE_UI_FRAME_MAIN_FRAME_H
+#define CORVANE_UI_FRAME_MAIN_FRAME_H
+
+#include "monitor_page.h"
+#include "navigation.h"
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+namespace corvane {
+
+class MonitorCycle;
+class TrayIcon;
+
+class CMainFrame final : public QWidget, public PageHost {
+    Q_OBJECT
+public:
+    explicit CMainFrame(MonitorContext& context);
+    ~CMainFrame() override;
+
+    // PageHost
+    QWidget* ClientArea() override { return this; }
+    MonitorContext& Context() override { return context_; }
+    const QFont& FixedFont() const override { return fixedFont_; }
+    int FixedCharWidth() const override { return charSize_.width(); }
+    int FixedCharHeight() const override { return charSize_.height(); }
+    void SetTimer(int id, int milliseconds) override;
+    void InvalidateClient(const QRect& rect) override { update(rect); }
+    int CurrentPageIndex() const override { return CurrentPageIndexFor(mode_, group_, tab_); }
+
+    // The commands of the tray menu, the Help button and the home page.
+    void OnCommand(int id);
+    // Restores the window from the tray and raises it above the others.
+    void RestoreFromTray();
+
+    CMonitorPage* Page(int index) const { return pages_[index].get(); }
+    MonitorCycle& Cycle() const { return *cycle_; }
+    int Mode() const { return mode_; }
+    int Group() const { return group_; }
+    int Tab() const { return tab_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void OnGroupButton(int index);
+    void SetMode(int mode);
+    void SetGroup(int group);
+    void RefillTabStrip();
+    void SwitchPages();
+    void OnTimer(int id);
+    void UpdateIdleTimers();
+    void RunHomePageCommand();
+    void OpenHelp();
+
+    MonitorContext& context_;
+    QFont fixedFont_;
+    QSize charSize_;
+    QPixmap skin_;
+    QPixmap pageBackdrop_;
+    QPixmap basicPicture_;
+    std::array<std::unique_ptr<GroupButton>, 4> groupButtons_;
+    EllipseButton* helpButton_ = nullptr;
+    PageTabStrip* tabStrip_ = nullptr;
+    QWidget* sidePanel_ = nullptr;
+    std::array<std::unique_ptr<CMonitorPage>, 13> pages_;
+    std::unique_ptr<MonitorCycle> cycle_;
+    TrayIcon* tray_ = nullptr;
+    std::array<QTimer, 9> timers_;  // by id; 0 unused
+    int mode_ = 0;
+    int group_ = 0;
+    int tab_ = 0;
+};
+
+}  // namespace corvane
+
+#endif  // CORVANE_UI_FRAME_MAIN_FRAME_H

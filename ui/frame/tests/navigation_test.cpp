@@ -1,0 +1,176 @@
+#include "main_frame.h"
+#include "monitor_context.h"
+#include "monitor_cycle.h"
+#include "navigation.h"
+#include "skin.h"
+#include "value_store.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace corvane {
+namespace {
+
+TEST(CurrentPageIndex, EveryModeGroupAndTab) {
+    EXPECT_EQ(CurrentPageIndexFor(0, 0, 0), 0);
+    EXPECT_EQ(CurrentPageIndexFor(0, 1, 3), 0);  // Basic ignores group and tab
+    for (int tab = 0; tab < 7; ++tab) {
+        EXPECT_EQ(CurrentPageIndexFor(1, 0, tab), 1 + tab);
+    }
+    for (int tab = 0; tab < 4; ++tab) {
+        EXPECT_EQ(CurrentPageIndexFor(1, 1, tab), 8 + tab);
+    }
+    EXPECT_EQ(CurrentPageIndexFor(1, 2, 0), 12);
+}
+
+TEST(Skin, FixedFontIsTheMonospacedFamilyNearEightByTwelve) {
+    QFontInfo info(FixedFont());
+    EXPECT_TRUE(info.fixedPitch());
+    QSize size = FixedCharSize();
+    EXPECT_GE(size.width(), 6);
+    EXPECT_LE(size.width(), 9);
+    EXPECT_GE(size.height(), 11);
+    EXPECT_LE(size.height(), 16);
+}
+
+TEST(GroupButton, LampImageIsGreyWithADarkOrBrightLamp) {
+    QImage off = GroupButton::LampImage("Basic", false).toImage();
+    QImage on = GroupButton::LampImage("Basic", true).toImage();
+    ASSERT_EQ(off.size(), QSize(99, 16));
+    EXPECT_EQ(QColor(off.pixel(98, 15)), QColor(128, 128, 128));
+    EXPECT_EQ(QColor(off.pixel(6, 8)), QColor(0, 48, 0));
+    EXPECT_EQ(QColor(on.pixel(6, 8)), QColor(0, 255, 0));
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/corvane-frame-XXXXXX";
+        dir_ = ::mkdtemp(pattern);
+        std::string error;
+        store_ = SqliteValueStore::Open(dir_ + "/registry.db", &error);
+        ASSERT_TRUE(store_) << error;
+        channels_ = kChipDefaults[W83627HF];
+        settings_ = std::make_unique<MonitorSettings>(*store_, channels_, nullptr);
+        settings_->StartUp(channels_);
+        context_ = std::make_unique<MonitorContext>(
+            MonitorContext{channels_, readings_, *settings_, api_, false});
+        frame_ = std::make_unique<CMainFrame>(*context_);
+    }
+    void TearDown() override {
+        frame_.reset();
+        std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+    QWidget* Button(int id) {
+        return frame_->findChild<QWidget*>(QStringLiteral("groupButton%1").arg(id));
+    }
+    PageTabStrip* Strip() { return frame_->findChild<PageTabStrip*>(QStringLiteral("tabStrip")); }
+
+    std::string dir_;
+    std::unique_ptr<SqliteValueStore> store_;
+    ChannelTable channels_{};
+    SensorReadings readings_{};
+    SensorEntryPoints api_{};
+    std::unique_ptr<MonitorSettings> settings_;
+    std::unique_ptr<MonitorContext> context_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(FrameTest, StartsInBasicModeWithClientAreaOf640By480) {
+    EXPECT_EQ(frame_->size(), QSize(640, 480));
+    EXPECT_EQ(frame_->minimumSize(), frame_->maximumSize());
+    EXPECT_EQ(frame_->CurrentPageIndex(), 0);
+    EXPECT_FALSE(Strip()->isVisibleTo(frame_.get()));
+    EXPECT_FALSE(Button(1004)->isVisibleTo(frame_.get()));
+    EXPECT_TRUE(Button(1002)->isVisibleTo(frame_.get()));
+}
+
+TEST_F(FrameTest, PressingGroupButtonsSwitchesPagesBeforeRelease) {
+    // Advanced: the Voltage page with seven tabs, at the press already.
+    QTest::mousePress(Button(1003), Qt::LeftButton);
+    EXPECT_EQ(frame_->CurrentPageIndex(), 1);
+    EXPECT_EQ(Strip()->Count(), 7);
+    EXPECT_TRUE(Strip()->isVisibleTo(frame_.get()));
+    EXPECT_TRUE(Button(1004)->isVisibleTo(frame_.get()));
+    QTest::mouseRelease(Button(1003), Qt::LeftButton);
+
+    // A tab click selects its page.
+    QTest::mouseClick(Strip(), Qt::LeftButton, {}, Strip()->ItemRect(4).center());
+    EXPECT_EQ(frame_->CurrentPageIndex(), 5);
+
+    // Information: four tabs, the Storage page; the fourth tab is DMI.
+    QTest::mousePress(Button(1005), Qt::LeftButton);
+    EXPECT_EQ(Strip()->Count(), 4);
+    EXPECT_EQ(frame_->CurrentPageIndex(), 8);
+    QTest::mouseClick(Strip(), Qt::LeftButton, {}, Strip()->ItemRect(3).center());
+    EXPECT_EQ(frame_->CurrentPageIndex(), 11);
+
+    // Monitoring again: seven tabs and the Voltage page.
+    QTest::mousePress(Button(1004), Qt::LeftButton);
+    EXPECT_EQ(Strip()->Count(), 7);
+    EXPECT_EQ(frame_->CurrentPageIndex(), 1);
+
+    // Basic resets group and tab; Advanced then starts at Voltage again.
+    QTest::mouseClick(Strip(), Qt::LeftButton, {}, Strip()->ItemRect(2).center());
+    QTest::mousePress(Button(1002), Qt::LeftButton);
+    EXPECT_EQ(frame_->CurrentPageIndex(), 0);
+    EXPECT_FALSE(Strip()->isVisibleTo(frame_.get()));
+    EXPECT_FALSE(Button(1005)->isVisibleTo(frame_.get()));
+    QTest::mousePress(Button(1003), Qt::LeftButton);
+    EXPECT_EQ(frame_->CurrentPageIndex(), 1);
+    EXPECT_EQ(frame_->Tab(), 0);
+}
+
+TEST_F(FrameTest, TabTooltipsFollowTheGroup) {
+    EXPECT_STREQ(kTabTooltips[10], "information provided by Desktop Management Interface");
+    EXPECT_STREQ(kTabTooltips[0], "current value of +-12V,+-5V voltage etc");
+    EXPECT_STREQ(kGroupNames[4], "Utitlity");
+}
+
+TEST_F(FrameTest, CloseHidesAndTheTrayCommandsToggleTheFlags) {
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    frame_->close();
+    EXPECT_FALSE(frame_->isVisible());
+    EXPECT_TRUE(frame_->Cycle().WarningLinesEnabled());
+    frame_->OnCommand(32772);
+    EXPECT_FALSE(frame_->Cycle().WarningLinesEnabled());
+    frame_->OnCommand(32773);
+    EXPECT_FALSE(frame_->Cycle().ShutdownPromptEnabled());
+    frame_->RestoreFromTray();
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_EQ(frame_->size(), QSize(640, 480));
+}
+
+TEST_F(FrameTest, HomePageCommandRunsWithoutAShellAndOnlyWhenSet) {
+    // Absent by default: nothing happens.
+    frame_->OnCommand(32775);
+    const std::string marker = dir_ + "/ran";
+    // A shell would expand the `;` and create the file; run directly it is
+    // only an argument to `true`.
+    store_->Write(kHomePageCommandName, "/bin/true x; touch " + marker);
+    frame_->OnCommand(32775);
+    QTest::qWait(300);
+    EXPECT_NE(::access(marker.c_str(), F_OK), 0);
+    store_->Write(kHomePageCommandName, "/usr/bin/touch " + marker);
+    frame_->OnCommand(32775);
+    for (int i = 0; i < 40 && ::access(marker.c_str(), F_OK) != 0; ++i) {
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(::access(marker.c_str(), F_OK), 0);
+}
+
+}  // namespace
+}  // namespace corvane
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,62 @@
+// tray.h - the tray icon with its menu, and the About box.
+#ifndef CORVANE_UI_FRAME_TRAY_H
+#define CORVANE_UI_FRAME_TRAY_H
+
+#include "monitor_cycle.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QObject>
+#include <QSystemTrayIcon>
+
+class QAction;
+class QMenu;
+
+namespace corvane {
+
+enum TrayCommand : int {
+    kCmdShowWarningWindow = 32772,
+    kCmdShowShutdownDialog = 32773,
+    kCmdAbout = 32774,
+    kCmdHomePage = 32775,
+    kCmdExit = 32776,
+    kCmdHelp = 1008,
+};
+
+class CAboutDialog final : public QDialog {
+public:
+    explicit CAboutDialog(QWidget* parent);
+};
+
+class TrayIcon final : public QObject, public TrayIconSink {
+    Q_OBJECT
+public:
+    // `checks` gives the two menu toggles' states when the menu opens.
+    TrayIcon(QObject* parent, std::function<bool(int command)> checked);
+    ~TrayIcon() override;
+
+    void Add();
+    void Remove();
+    void SetTrayIcon(int iconId) override;
+    int CurrentIconId() const { return iconId_; }
+
+signals:
+    void Command(int id);
+    void DoubleClicked();
+
+private:
+    void UpdateChecks();
+
+    QSystemTrayIcon tray_;
+    QMenu* menu_;
+    QAction* warningAction_;
+    QAction* shutdownAction_;
+    QIcon normal_;
+    QIcon alternate_;
+    int iconId_ = 110;
+    std::function<bool(int)> checked_;
+};
+
+}  // namespace corvane
+
+#endif  // CORVANE_UI_FRAME_TRAY_H
