@@ -216,12 +216,13 @@ class Session:
     def start(self, cwd=None, program=CORVANE, **env_extra):
         """Starts Corvane; returns the Popen.  Its stderr goes to a file."""
         log_path = os.path.join(self.tmp, "corvane-%d.log" % len(self.procs))
-        log = open(log_path, "wb")
         args = [program]
         if self.netns_pid:
             args = ["nsenter", "--net=/proc/%d/ns/net" % self.netns_pid, "--"] + args
-        proc = self._spawn(args, env=self.env(**env_extra), cwd=cwd or os.path.join(SOURCE_DIR, "res"),
-                           stdout=log, stderr=subprocess.STDOUT)
+        with open(log_path, "wb") as log:
+            proc = self._spawn(args, env=self.env(**env_extra),
+                               cwd=cwd or os.path.join(SOURCE_DIR, "res"), stdout=log,
+                               stderr=subprocess.STDOUT)
         proc.log_path = log_path
         if self.program is None:
             self.program = proc
@@ -293,7 +294,9 @@ class Session:
                     in_panel = False
                     continue
                 parts = stripped.split()
-                if parts and parts[0].startswith("0x"):
+                # Trayer wraps each icon in a socket window of its own with no
+                # class; the program's icon window carries its class.
+                if parts and parts[0].startswith("0x") and '("' in stripped:
                     size = [p for p in parts if "x" in p and "+" in p]
                     if size and size[0].split("+")[0] in ("22x22", "24x24", "20x20", "16x16"):
                         icons.append(int(parts[0], 16))
@@ -331,8 +334,10 @@ class Session:
     def release(self):
         self.x("xdotool", "mouseup", "1")
 
-    def key(self, window, key):
-        self.x("xdotool", "key", "--window", str(window), key)
+    def key(self, window, *keys):
+        """Focuses `window` (there is no window manager) and types `keys`."""
+        self.x("xdotool", "windowfocus", "--sync", str(window))
+        self.x("xdotool", "key", *keys)
 
     def screenshot(self, path):
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
