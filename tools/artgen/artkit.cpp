@@ -387,9 +387,11 @@ void Sink::picture(const QString& relPath, const QImage& img, Depth depth, const
 {
     QImage out;
     switch (depth) {
-    case Depth::Mono:
-        out = toIndexed(img, 2, keep);
+    case Depth::Mono: {
+        const QImage two = toIndexed(img, 2, keep);
+        out = two.convertToFormat(QImage::Format_Mono, two.colorTable(), Qt::ThresholdDither);
         break;
+    }
     case Depth::Indexed4:
         out = toIndexed(img, 16, keep);
         break;
