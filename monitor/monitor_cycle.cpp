@@ -196,6 +196,7 @@ void MonitorCycle::ToggleWarningLines() {
     // Turning them off hides them at the next tick; turning them on shows
     // them at the next evaluation of each category.
     impl_->state.warningLinesEnabled = !impl_->state.warningLinesEnabled;
+    TraceLine("warningLinesEnabled=%d", impl_->state.warningLinesEnabled ? 1 : 0);
 }
 
 void MonitorCycle::ToggleShutdownPrompt() {
@@ -204,6 +205,7 @@ void MonitorCycle::ToggleShutdownPrompt() {
         impl_->ClosePrompt();
     }
     impl_->state.shutdownPromptEnabled = !impl_->state.shutdownPromptEnabled;
+    TraceLine("shutdownPromptEnabled=%d", impl_->state.shutdownPromptEnabled ? 1 : 0);
 }
 
 ShutdownPrompt* MonitorCycle::Prompt() const { return impl_->prompt; }

@@ -111,6 +111,8 @@ WarningLine::WarningLine(int channel, const SensorReadings& readings, const Warn
       width_(QFontMetrics(art.font).averageCharWidth() * kLineTexts[channel].characters +
              kTextLeft) {
     setObjectName(QStringLiteral("WarningLine%1").arg(kWarningLineFirstId + channel));
+    // Never shown on screen; names the window for assistive tools and tests.
+    setWindowTitle(QString::fromLatin1(kLineTexts[channel].outOfRange));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     // Every pixel is painted, so no background is erased first.
