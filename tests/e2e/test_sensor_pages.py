@@ -1,0 +1,135 @@
+"""The voltage, temperature and fan speed pages of the real program: a limit
+line dragged with the mouse, readings from the scenario file reaching the
+texts and the chart, and a screenshot of each page."""
+import os
+import sqlite3
+import subprocess
+import time
+import unittest
+
+import harness
+from harness import Session, wait_for
+
+# Client coordinates of the main window.
+ADVANCED = (566, 88)
+TAB_Y = 63 + 2 + 27
+
+
+def tab_center(i):
+    return (24 + 2 + i * 63 + 31, TAB_Y)
+
+
+# The +12V chart: 180 x 165 at (25, 233); its plot lies inside a 2-pixel edge.
+PLOT_X, PLOT_Y, PLOT_H = 27, 235, 161
+LEFT_UPPER_TEXT = (25, 211, 180, 20)
+LEFT_VALUE_TEXT = (25, 191, 180, 20)
+
+
+def p12v_row(volts):
+    """The plot row of a +12V value: 10 to 14 V in millivolts over 161 rows."""
+    units = int(volts * 1000)
+    return int(round((14000 - units) * PLOT_H / 4000.0))
+
+
+def stored(s, name):
+    db = sqlite3.connect(os.path.join(s.state_dir, "registry.db"))
+    try:
+        row = db.execute("SELECT data FROM registry_values WHERE name = ?", (name,)).fetchone()
+    finally:
+        db.close()
+    return row[0] if row else None
+
+
+def crop(s, x, y, w, h):
+    return subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                           "-depth", "8", "rgb:-"], env=s.env(), capture_output=True,
+                          timeout=30).stdout
+
+
+GREEN = (0, 255, 0)
+RED = (255, 0, 0)
+BLACK = (0, 0, 0)
+
+
+@harness.require_tools
+class SensorPagesTest(unittest.TestCase):
+    def open_voltage_page(self, s):
+        s.start()
+        icon = s.wait_tray_icon(timeout=15)
+        s.double_click(icon)
+        frame = s.wait_window("Corvane")
+        time.sleep(0.5)
+        x, y = s.geometry(frame)[:2]
+        s.click_at(x + ADVANCED[0], y + ADVANCED[1])
+        time.sleep(1.5)  # a poll or two
+        return x, y
+
+    def test_dragging_the_upper_line_writes_the_store_and_moves_the_text(self):
+        with Session() as s:
+            x, y = self.open_voltage_page(s)
+            self.assertEqual(stored(s, "+12V Upper limitation"), b"  12.8\0")
+            text_before = crop(s, x + LEFT_UPPER_TEXT[0], y + LEFT_UPPER_TEXT[1], *LEFT_UPPER_TEXT[2:])
+            probe = (x + PLOT_X + 120, y + PLOT_Y + 30)
+            self.assertEqual(s.pixel(*probe), RED)  # above 12.8 V (row 48)
+
+            # Take the line by its third row and pull its top to row 20.
+            grab_y = y + PLOT_Y + p12v_row(12.8) + 2
+            s.press_at(x + PLOT_X + 60, grab_y)
+            for row in range(p12v_row(12.8) + 2, 20 + 2 - 1, -4):
+                s.x("xdotool", "mousemove", str(x + PLOT_X + 60), str(y + PLOT_Y + row))
+                time.sleep(0.02)
+            s.x("xdotool", "mousemove", str(x + PLOT_X + 60), str(y + PLOT_Y + 22))
+            time.sleep(0.1)
+            s.release()
+
+            # Row 20 is 14000 - round(20 x 4000 / 161) = 13503 mV.
+            wait_for(lambda: stored(s, "+12V Upper limitation") == b"  13.5\0", 5, "the new limit")
+            self.assertEqual(stored(s, "+12V Lower limitation"), b"  11.2\0")
+            time.sleep(0.3)
+            self.assertEqual(s.pixel(*probe), BLACK)  # now below the upper limit
+            self.assertEqual(s.pixel(x + PLOT_X + 120, y + PLOT_Y + 19), RED)
+            self.assertNotEqual(crop(s, x + LEFT_UPPER_TEXT[0], y + LEFT_UPPER_TEXT[1],
+                                     *LEFT_UPPER_TEXT[2:]), text_before)
+            s.screenshot(os.path.join(harness.artifacts_dir(), "voltage-page-dragged.png"))
+
+            # Into the lower line's 20 rows: ignored, nothing written.
+            s.press_at(x + PLOT_X + 60, y + PLOT_Y + 22)
+            s.x("xdotool", "mousemove", str(x + PLOT_X + 60), str(y + PLOT_Y + 110))
+            time.sleep(0.2)
+            s.release()
+            time.sleep(0.3)
+            self.assertEqual(stored(s, "+12V Upper limitation"), b"  13.5\0")
+
+    def test_a_changed_reading_reaches_the_value_text_and_the_chart(self):
+        with Session() as s:
+            x, y = self.open_voltage_page(s)
+            old_row = p12v_row(12.096)
+            wait_for(lambda: s.pixel(x + PLOT_X, y + PLOT_Y + old_row) == GREEN, 5, "the old line")
+            time.sleep(3)  # a few more samples on the old row
+            value_before = crop(s, x + LEFT_VALUE_TEXT[0], y + LEFT_VALUE_TEXT[1], *LEFT_VALUE_TEXT[2:])
+
+            s.write_scenario(harness.DEFAULT_SCENARIO.replace("P12V = 12.096", "P12V = 13.0"))
+            new_row = p12v_row(13.0)
+            wait_for(lambda: s.pixel(x + PLOT_X, y + PLOT_Y + new_row) == GREEN, 5, "the new line")
+            self.assertNotEqual(crop(s, x + LEFT_VALUE_TEXT[0], y + LEFT_VALUE_TEXT[1],
+                                     *LEFT_VALUE_TEXT[2:]), value_before)
+            # The older samples stay on the old row further right.
+            row = crop(s, x + PLOT_X, y + PLOT_Y + old_row, 12, 1)
+            self.assertIn(bytes(GREEN), [row[i:i + 3] for i in range(0, len(row), 3)])
+            s.screenshot(os.path.join(harness.artifacts_dir(), "voltage-page-13V.png"))
+
+    def test_screenshots_of_the_three_pages(self):
+        with Session() as s:
+            x, y = self.open_voltage_page(s)
+            shots = harness.artifacts_dir()
+            s.screenshot(os.path.join(shots, "voltage-page.png"))
+            for i, name in ((1, "temperature-page.png"), (2, "fan-speed-page.png")):
+                s.click_at(x + tab_center(i)[0], y + tab_center(i)[1])
+                time.sleep(1.5)
+                s.screenshot(os.path.join(shots, name))
+            # The fan page's CPU chart (x 26, width r) draws 4500 rpm in green.
+            self.assertIsNone(s.program.poll())
+
+
+if __name__ == "__main__":
+    unittest.main()
