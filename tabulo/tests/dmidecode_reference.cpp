@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -24,8 +23,31 @@ std::vector<std::string> Lines(const std::string& path) {
     return lines;
 }
 
-const std::regex kHandle(R"(^Handle 0x[0-9A-F]+, DMI type (\d+), \d+ bytes)");
-const std::regex kHexLine(R"(^\t\t([0-9A-F]{2})( [0-9A-F]{2})*$)");
+// "Handle 0x0001, DMI type 0, 20 bytes" gives 0; other lines give -1.
+int HandleType(const std::string& line) {
+    const std::string marker = ", DMI type ";
+    std::size_t at = line.find(marker);
+    if (line.rfind("Handle 0x", 0) != 0 || at == std::string::npos) {
+        return -1;
+    }
+    return std::atoi(line.c_str() + at + marker.size());
+}
+
+// Two tabs, then hexadecimal byte pairs separated by single blanks.
+bool IsHexLine(const std::string& line) {
+    if (line.size() < 4 || line.compare(0, 2, "\t\t") != 0 || (line.size() - 2) % 3 != 2) {
+        return false;
+    }
+    for (std::size_t i = 2; i < line.size(); ++i) {
+        bool separator = (i - 2) % 3 == 2;
+        char c = line[i];
+        bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+        if (separator ? c != ' ' : !hex) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // What the library stores of a string: 79 characters at most, trailing
 // blanks removed.
@@ -60,7 +82,6 @@ int KiB(const std::string& text) {
 std::vector<ReferenceStructure> ReadReference(const std::string& unparsedPath,
                                               const std::string& decodedPath) {
     std::vector<ReferenceStructure> structures;
-    std::smatch match;
 
     // -u output: the string set as hex bytes, each string followed by a line
     // that shows it as text.
@@ -68,9 +89,9 @@ std::vector<ReferenceStructure> ReadReference(const std::string& unparsedPath,
     bool skipShown = false;
     std::vector<unsigned char> pending;
     for (const std::string& line : Lines(unparsedPath)) {
-        if (std::regex_search(line, match, kHandle)) {
+        if (int type = HandleType(line); type >= 0) {
             structures.push_back({});
-            structures.back().type = std::stoi(match[1]);
+            structures.back().type = type;
             inStrings = false;
             continue;
         }
@@ -90,7 +111,7 @@ std::vector<ReferenceStructure> ReadReference(const std::string& unparsedPath,
             skipShown = false;
             continue;
         }
-        if (!std::regex_match(line, kHexLine)) {
+        if (!IsHexLine(line)) {
             throw std::runtime_error("unexpected line in " + unparsedPath + ": " + line);
         }
         std::istringstream hex(line);
@@ -108,8 +129,8 @@ std::vector<ReferenceStructure> ReadReference(const std::string& unparsedPath,
     std::size_t index = 0;
     ReferenceStructure* current = nullptr;
     for (const std::string& line : Lines(decodedPath)) {
-        if (std::regex_search(line, match, kHandle)) {
-            if (index >= structures.size() || structures[index].type != std::stoi(match[1])) {
+        if (int type = HandleType(line); type >= 0) {
+            if (index >= structures.size() || structures[index].type != type) {
                 throw std::runtime_error("the two outputs of " + decodedPath + " disagree");
             }
             current = &structures[index++];
