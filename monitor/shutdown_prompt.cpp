@@ -49,8 +49,14 @@ const char* ShutdownPromptText(int channel) {
 
 ShutdownPrompt::ShutdownPrompt(int channel)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowStaysOnTopHint),
       channel_(channel) {
+    // YES is the default button and the offer forces applications closed:
+    // a Return typed into the user's own window must not answer it.  So the
+    // prompt appears on top without taking the keyboard; once the user
+    // clicks into it, Return and Escape work as usual.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setModal(false);
     setObjectName(QStringLiteral("ShutdownPrompt"));

@@ -278,7 +278,7 @@ TEST_F(MonitorCycleTest, LinePaintsItsFrameAndTheTextInItsColour) {
     readings.fanRpm[0] = 0;
     WarningLine* line = cycle->Line(CpuFan);
     QImage stopped = line->grab().toImage();
-    EXPECT_EQ(stopped.pixel(1, 10) & 0xFFFFFF, 0u) << "black symbol box";
+    EXPECT_EQ(stopped.pixel(16, 19) & 0xFFFFFF, 0u) << "black symbol box, below the symbol";
     EXPECT_EQ(stopped.pixel(40, 0) & 0xFFFFFF, 0u) << "black outline";
     EXPECT_EQ(stopped.pixel(line->width() - 2, 1) & 0xFFFFFF, 0xFFFFFFu) << "white field";
     EXPECT_GT(CountPixels(stopped, qRgb(0, 0, 255)), 50);
@@ -301,6 +301,7 @@ TEST_F(MonitorCycleTest, TwoVoltagesBeyondBoundsOpenOnePromptNamingTheLowerChann
     EXPECT_FALSE(prompt->isModal());
     EXPECT_EQ(prompt->parent(), nullptr);
     EXPECT_EQ(prompt->pos(), QPoint(0, 0));
+    EXPECT_TRUE(prompt->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(prompt->Text(), QStringLiteral("+12V Voltage out of boundary,shutdown machine?"));
     EXPECT_EQ(prompt->YesButton()->text(), QStringLiteral("YES"));
     EXPECT_TRUE(prompt->YesButton()->isDefault());

@@ -129,6 +129,8 @@ class MonitorTest(unittest.TestCase):
             prompt = s.wait_window(" ")
             px, py, pw, ph = s.geometry(prompt)
             self.assertEqual((px, py), (0, 0))
+            self.assertEqual(s.x("xdotool", "getwindowfocus", check=False).strip(), focus_before,
+                             "the prompt does not take the keyboard from the user's window")
             s.screenshot(os.path.join(harness.artifacts_dir(), "shutdown-prompt.png"))
 
             # NO closes it; the next voltage poll offers it again.
