@@ -213,10 +213,11 @@ class Session:
         return env
 
     # -- the program ------------------------------------------------------
-    def start(self, cwd=None, program=CORVANE, **env_extra):
-        """Starts Corvane; returns the Popen.  Its stderr goes to a file."""
+    def start(self, cwd=None, program=CORVANE, wrapper=(), **env_extra):
+        """Starts Corvane (behind `wrapper`, e.g. umockdev-run); returns the
+        Popen.  Its output goes to a file, see log()."""
         log_path = os.path.join(self.tmp, "corvane-%d.log" % len(self.procs))
-        args = [program]
+        args = list(wrapper) + [program]
         if self.netns_pid:
             args = ["nsenter", "--net=/proc/%d/ns/net" % self.netns_pid, "--"] + args
         with open(log_path, "wb") as log:
@@ -338,6 +339,22 @@ class Session:
         """Focuses `window` (there is no window manager) and types `keys`."""
         self.x("xdotool", "windowfocus", "--sync", str(window))
         self.x("xdotool", "key", *keys)
+
+    def close_window(self, window):
+        """Asks a window to close the way a window manager's close button does
+        (WM_DELETE_WINDOW), since the private X server runs none."""
+        from Xlib import X, display, protocol
+        d = display.Display(self.display)
+        try:
+            win = d.create_resource_object("window", window)
+            protocols = d.intern_atom("WM_PROTOCOLS")
+            delete = d.intern_atom("WM_DELETE_WINDOW")
+            event = protocol.event.ClientMessage(window=win, client_type=protocols,
+                                                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+            win.send_event(event, event_mask=X.NoEventMask)
+            d.flush()
+        finally:
+            d.close()
 
     def screenshot(self, path):
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)

@@ -114,5 +114,65 @@ class StartUpTest(unittest.TestCase):
             self.assertEqual(proc.wait(timeout=10), 255)
 
 
+@harness.require_tools
+class WindowTest(unittest.TestCase):
+    def open_window(self, s):
+        icon = s.wait_tray_icon(timeout=15)
+        s.double_click(icon)
+        frame = s.wait_window("Corvane")
+        time.sleep(0.5)
+        return s.geometry(frame)[:2]
+
+    def test_advanced_groups_and_screenshots(self):
+        with Session() as s:
+            s.start()
+            x, y = self.open_window(s)
+            shots = harness.artifacts_dir()
+            s.click_at(x + 566, y + 88)            # "Advanced"
+            time.sleep(0.7)
+            s.screenshot(os.path.join(shots, "advanced-monitoring.png"))
+            # The Basic lamp is off and the Advanced lamp on.
+            self.assertLess(s.pixel(x + 522, y + 28)[1], 100)
+            self.assertGreater(s.pixel(x + 522, y + 68)[1], 200)
+            s.click_at(x + 450, y + 48)            # "Information"
+            time.sleep(0.7)
+            s.screenshot(os.path.join(shots, "advanced-information.png"))
+            self.assertGreater(s.pixel(x + 406, y + 28)[1], 200)
+            self.assertLess(s.pixel(x + 26, y + 28)[1], 100)
+
+    def test_help_opens_the_page_under_the_working_directory(self):
+        with Session() as s:
+            # A stand-in for the desktop's opener records what it was asked to open.
+            bin_dir = os.path.join(s.tmp, "fake-bin")
+            os.makedirs(bin_dir)
+            record = os.path.join(s.tmp, "opened")
+            with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
+                f.write("#!/bin/sh\necho \"$@\" > %s\n" % record)
+            os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+            work = os.path.join(s.tmp, "elsewhere")
+            os.makedirs(work)
+            s.start(cwd=work, PATH=bin_dir + ":" + os.environ["PATH"])
+            x, y = self.open_window(s)
+            s.click_at(x + 516 + 2, y + 100 + 2)   # a corner outside the ellipse: nothing
+            time.sleep(0.5)
+            self.assertFalse(os.path.exists(record))
+            s.click_at(x + 566, y + 119)           # the middle of the Help button
+            wait_for(lambda: os.path.exists(record), 10, "the opener to run")
+            with open(record) as f:
+                self.assertIn(os.path.join(work, "Picture/Kestra.HTML"), f.read())
+
+    def test_close_hides_and_double_click_restores_at_the_same_place(self):
+        with Session() as s:
+            proc = s.start()
+            x, y = self.open_window(s)
+            frame = s.windows("Corvane")[0]
+            s.close_window(frame)
+            wait_for(lambda: not s.windows("Corvane"), 5, "the window to hide")
+            self.assertIsNone(proc.poll())
+            s.double_click(s.wait_tray_icon())
+            frame = s.wait_window("Corvane")
+            self.assertEqual(s.geometry(frame), (x, y, 640, 480))
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
