@@ -5,13 +5,32 @@
 #include "trace.h"
 
 #include <QGuiApplication>
-#include <QOpenGLContext>
+#include <QtGui/qguiapplication_platform.h>
 #include <QScreen>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 namespace corvane {
+
+namespace {
+
+// True when the X server offers GLX, which is what an OpenGL context on this
+// display needs.
+bool DisplayHasGlx(xcb_connection_t* connection) {
+    static const char kName[] = "GLX";
+    xcb_query_extension_cookie_t cookie =
+        xcb_query_extension(connection, sizeof kName - 1, kName);
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection, cookie, nullptr);
+    const bool present = reply && reply->present;
+    std::free(reply);
+    return present;
+}
+
+}  // namespace
 
 CCorvaneApp::CCorvaneApp() {
     TraceLine("CCorvaneApp::CCorvaneApp()");
@@ -89,13 +108,17 @@ void CCorvaneApp::DetectChip() {
 }
 
 bool CCorvaneApp::DetectEngine3D() {
-    // Only asks whether a context can be made; none is kept.
+    // Asks the display, not the driver: making a context would load the whole
+    // OpenGL stack into a process that may never show a scene.  The scenes
+    // make their context when they are first shown.
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
-        return false;
+    if (platform == QLatin1String("xcb")) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 && x11->connection() && DisplayHasGlx(x11->connection());
     }
-    QOpenGLContext context;
-    return context.create();
+    // Wayland and the other desktop platforms make their contexts through EGL.
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") &&
+           platform != QLatin1String("vnc");
 }
 
 bool CCorvaneApp::InitInstance(const FrameFactory& makeFrame) {
