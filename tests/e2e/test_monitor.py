@@ -102,7 +102,11 @@ class MonitorTest(unittest.TestCase):
 
     def start(self, s, *answer):
         self.login1 = FakeLogin1(*answer)
-        proc = s.start(DBUS_SYSTEM_BUS_ADDRESS=self.login1.address)
+        # The sanitizer's dlopen does not honour the program's RUNPATH, so
+        # the library folder is named as well; in a normal build the RUNPATH
+        # finds the same folder.
+        proc = s.start(DBUS_SYSTEM_BUS_ADDRESS=self.login1.address,
+                       LD_LIBRARY_PATH=os.path.join(harness.BUILD_DIR, "lib"))
         s.wait_trace("CCorvaneApp::InitInstance()", timeout=15)
         return proc
 
