@@ -31,6 +31,7 @@ constexpr LineTexts kLineTexts[kChannelCount] = {
 constexpr int kSymbolWidth = 32;
 constexpr int kSymbolHeight = 18;
 constexpr int kTextLeft = 34;
+static_assert(kSymbolHeight == kWarningLineHeight - 2, "the symbol sits 1 pixel from the edges");
 
 // The same face and size as the pages' fixed-pitch font.
 QFont LineFont() {
@@ -162,7 +163,6 @@ void WarningLine::paintEvent(QPaintEvent*) {
     painter.drawText(QPoint(kTextLeft, (kWarningLineHeight - h) / 2 + metrics.ascent()),
                      QString::fromLatin1(message.text));
     paintedText_ = message.text;
-    static_assert(kSymbolHeight == kWarningLineHeight - 2, "the symbol sits 1 pixel from the edges");
 }
 
 }  // namespace corvane

@@ -16,8 +16,9 @@ namespace {
 
 class RecordingEffects : public AlarmEffects {
 public:
-    void ShowWarningLine(int channel) override { events.push_back("show " + std::to_string(channel)); }
-    void HideWarningLine(int channel) override { events.push_back("hide " + std::to_string(channel)); }
+    void ShowWarningLine(int channel) override { Record("show ", channel); }
+    void HideWarningLine(int channel) override { Record("hide ", channel); }
+    void Record(const char* what, int channel) { events.push_back(what + std::to_string(channel)); }
     void OpenShutdownPrompt(int channel) override {
         events.push_back("prompt " + std::to_string(channel));
     }

@@ -394,7 +394,8 @@ TEST_F(MonitorCycleTest, YesAcceptedEndsTheProcessWith255) {
 
 class RefusedPowerOffTest : public MonitorCycleTest {
 protected:
-    RefusedPowerOffTest() : MonitorCycleTest(QStringLiteral("Interactive authentication required.")) {}
+    RefusedPowerOffTest()
+        : MonitorCycleTest(QStringLiteral("Interactive authentication required.")) {}
 };
 
 TEST_F(RefusedPowerOffTest, RefusalIsShownThePromptClosesAndMonitoringGoesOn) {
