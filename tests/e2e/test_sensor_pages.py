@@ -72,8 +72,19 @@ class SensorPagesTest(unittest.TestCase):
             probe = (x + PLOT_X + 120, y + PLOT_Y + 30)
             self.assertEqual(s.pixel(*probe), RED)  # above 12.8 V (row 48)
 
-            # Take the line by its third row and pull its top to row 20.
+            # Resting on the line brings up its hint in a small window of its own.
             grab_y = y + PLOT_Y + p12v_row(12.8) + 2
+            s.x("xdotool", "mousemove", str(x + PLOT_X + 58), str(grab_y - 1))
+            time.sleep(0.2)
+            s.x("xdotool", "mousemove", str(x + PLOT_X + 60), str(grab_y))
+
+            def hint_shown():
+                out = s.x("xdotool", "search", "--onlyvisible", "--class", "corvane", check=False)
+                sizes = [s.geometry(int(w))[2:] for w in out.split()]
+                return any(150 < w < 400 and h <= 30 for w, h in sizes)
+            wait_for(hint_shown, 5, "the line's hint")
+
+            # Take the line by its third row and pull its top to row 20.
             s.press_at(x + PLOT_X + 60, grab_y)
             for row in range(p12v_row(12.8) + 2, 20 + 2 - 1, -4):
                 s.x("xdotool", "mousemove", str(x + PLOT_X + 60), str(y + PLOT_Y + row))
