@@ -63,8 +63,7 @@ double ChartMapping::YToValue(int row) const {
     if (height == 0 || scale == 0.0) {
         return 0.0;
     }
-    const long long units =
-        Top() - RoundedQuotient(static_cast<long double>(row) * Span(), height);
+    const long long units = Top() - RoundedQuotient(static_cast<long double>(row) * Span(), height);
     return static_cast<double>(units) / scale;
 }
 

@@ -30,16 +30,17 @@ CFanSpeedPage::CFanSpeedPage(PageHost* frame) : CMonitorPage(frame) {
     interval_ = std::make_unique<IntervalRow>(frame, this, kFanSpeedInterval, kFanSpeedTimer,
                                               kFanSpeedSliderId, 140);
     for (int index = 0; index < 2; ++index) {
-        auto* chart = new CHistoryChart(parent, QRect(columns[index], kChartY, layout.chartWidth, kChartHeight),
-                                        kCpuFanChartId + index, this, false, true,
-                                        &frame->Context().settings);
+        auto* chart = new CHistoryChart(
+            parent, QRect(columns[index], kChartY, layout.chartWidth, kChartHeight),
+            kCpuFanChartId + index, this, false, true, &frame->Context().settings);
         chart->SetRange(0.0, 6000.0, 1.0, 10);
         charts_[index] = chart;
     }
     const int rows[3] = {191, 211, 400};
     for (int box = 0; box < 6; ++box) {
-        texts_[box] = CreatePageTextBox(parent, QRect(columns[box % 2], rows[box / 2], layout.chartWidth, 20),
-                                        frame->FixedFont(), box < 2);
+        texts_[box] =
+            CreatePageTextBox(parent, QRect(columns[box % 2], rows[box / 2], layout.chartWidth, 20),
+                              frame->FixedFont(), box < 2);
     }
 }
 
@@ -96,9 +97,10 @@ void CFanSpeedPage::PaintOnFrame(QPainter& painter) {
     const QColor white(255, 255, 255);
     for (int i = 0; i <= 10; ++i) {
         const QString label = FormatC("%d", 6000 - 600 * i);
-        DrawPageText(painter, font, QPoint(G + (w * (4 - static_cast<int>(label.size()))) / 2,
-                                           228 + 16 * i + (16 - h) / 2),
-                     label, white);
+        DrawPageText(
+            painter, font,
+            QPoint(G + (w * (4 - static_cast<int>(label.size()))) / 2, 228 + 16 * i + (16 - h) / 2),
+            label, white);
     }
 }
 
@@ -129,7 +131,9 @@ void CFanSpeedPage::OnLimitLinesMoved(double upper, double lower, int chartId) {
     texts_[4 + index]->setText(FormatC("lower limit=%d", TruncToInt(lower)));
 }
 
-void CFanSpeedPage::SetInterval(int seconds) { interval_->SetInterval(seconds); }
+void CFanSpeedPage::SetInterval(int seconds) {
+    interval_->SetInterval(seconds);
+}
 
 void CFanSpeedPage::SetLimits(int chartIndex, double upper, double lower) {
     if (chartIndex == 0 || chartIndex == 1) {

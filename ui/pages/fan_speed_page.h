@@ -28,9 +28,9 @@ QString FanValueText(const char* name, int rpm);
 
 // The page's layout from the page font's character width.
 struct FanPageLayout {
-    int chartWidth;    // r
-    int rightColumn;   // R
-    int scaleColumn;   // G
+    int chartWidth;   // r
+    int rightColumn;  // R
+    int scaleColumn;  // G
     explicit FanPageLayout(int w)
         : chartWidth((465 - 4 * w) / 2),
           rightColumn(26 + chartWidth + 4 * w + 4),

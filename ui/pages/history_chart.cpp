@@ -181,7 +181,9 @@ void CHistoryChart::SaveLimits() {
     settings_->WriteSetting(*settingItem_, kLower, lowerLimit_);
 }
 
-void CHistoryChart::RepaintPlot() { plot_->update(); }
+void CHistoryChart::RepaintPlot() {
+    plot_->update();
+}
 
 void CHistoryChart::PlaceLines() {
     // A limit far outside the range only needs its line out of sight.
@@ -251,8 +253,8 @@ void CHistoryChart::PaintPlot(QPainter& painter) {
     FillBand(painter, lowerRow, bottomRow, blueBrush_);
 
     if (divisions_ > 0) {
-        const double step = std::trunc((mapping_.upperBound - mapping_.lowerBound) * mapping_.scale /
-                                       divisions_);
+        const double step =
+            std::trunc((mapping_.upperBound - mapping_.lowerBound) * mapping_.scale / divisions_);
         painter.setPen(darkGreenPen_);
         for (int i = 1; i < divisions_; ++i) {
             const int row = mapping_.RowOfUnits(

@@ -93,7 +93,8 @@ void IntervalRow::Apply() {
     readOut_->setText(FormatC("%d", position));
 }
 
-QLabel* CreatePageTextBox(QWidget* parent, const QRect& geometry, const QFont& font, bool valueText) {
+QLabel* CreatePageTextBox(QWidget* parent, const QRect& geometry, const QFont& font,
+                          bool valueText) {
     auto* box = new QLabel(parent);
     box->hide();
     box->setGeometry(geometry);

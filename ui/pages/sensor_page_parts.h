@@ -34,7 +34,9 @@ inline bool ChannelVisible(const SensorChannel& channel) {
 }
 
 // x of the interval row, which centres it in the page area.
-inline int IntervalRowLeft(int charWidth) { return (288 - 24 * charWidth) / 2 + 24; }
+inline int IntervalRowLeft(int charWidth) {
+    return (288 - 24 * charWidth) / 2 + 24;
+}
 
 // printf-style formatting that ignores the user's locale ("12.096", never
 // "12,096").
@@ -73,7 +75,8 @@ private:
 
 // A hidden text box with a sunken edge, centred text in the page font:
 // white on grey for the value texts (id 2009), yellow on grey for the rest.
-QLabel* CreatePageTextBox(QWidget* parent, const QRect& geometry, const QFont& font, bool valueText);
+QLabel* CreatePageTextBox(QWidget* parent, const QRect& geometry, const QFont& font,
+                          bool valueText);
 
 // Draws `text` with its cell's top-left corner at `at`, transparent, in the
 // page font; the painter's font and pen are restored afterwards.

@@ -18,7 +18,9 @@ constexpr const char* kValueFormats[2] = {"CPU:%3dC/%3dF", "System:%3dC/%3dF"};
 
 }  // namespace
 
-int Fahrenheit(double celsius) { return TruncToInt(celsius * 1.8 + 32); }
+int Fahrenheit(double celsius) {
+    return TruncToInt(celsius * 1.8 + 32);
+}
 
 QString TemperatureScaleLabel(int i) {
     const int celsius = 100 - 10 * i;
@@ -30,16 +32,17 @@ CTemperaturePage::CTemperaturePage(PageHost* frame) : CMonitorPage(frame) {
     interval_ = std::make_unique<IntervalRow>(frame, this, kTemperatureInterval, kTemperatureTimer,
                                               kTemperatureSliderId, 140);
     for (int index = 0; index < 2; ++index) {
-        auto* chart = new CHistoryChart(parent, QRect(kColumnX[index], kChartY, kBoxWidth, kChartHeight),
-                                        kCpuTempChartId + index, this, true, false,
-                                        &frame->Context().settings);
+        auto* chart = new CHistoryChart(
+            parent, QRect(kColumnX[index], kChartY, kBoxWidth, kChartHeight),
+            kCpuTempChartId + index, this, true, false, &frame->Context().settings);
         chart->SetRange(0.0, 100.0, 1.0, 10);
         charts_[index] = chart;
     }
     const int rows[3] = {191, 211, 400};
     for (int box = 0; box < 6; ++box) {
-        texts_[box] = CreatePageTextBox(parent, QRect(kColumnX[box % 2], rows[box / 2], kBoxWidth, 20),
-                                        frame->FixedFont(), box < 2);
+        texts_[box] =
+            CreatePageTextBox(parent, QRect(kColumnX[box % 2], rows[box / 2], kBoxWidth, 20),
+                              frame->FixedFont(), box < 2);
     }
 }
 
@@ -78,8 +81,8 @@ void CTemperaturePage::PaintOnFrame(QPainter& painter) {
         const QColor white(255, 255, 255);
         const int x = (70 - 7 * w) / 2 + 225;
         for (int i = 0; i <= 10; ++i) {
-            DrawPageText(painter, font, QPoint(x, 228 + 16 * i + (16 - h) / 2), TemperatureScaleLabel(i),
-                         white);
+            DrawPageText(painter, font, QPoint(x, 228 + 16 * i + (16 - h) / 2),
+                         TemperatureScaleLabel(i), white);
         }
     }
     DrawIntervalCaptions(painter, font, w, 154 - h / 2);
@@ -102,14 +105,16 @@ void CTemperaturePage::Poll() {
     }
     for (int index = 0; index < 2; ++index) {
         const double celsius = readings.value[CpuTemp + index];
-        texts_[index]->setText(FormatC(kValueFormats[index], TruncToInt(celsius), Fahrenheit(celsius)));
+        texts_[index]->setText(
+            FormatC(kValueFormats[index], TruncToInt(celsius), Fahrenheit(celsius)));
     }
     for (CHistoryChart* chart : charts_) {
         chart->RepaintPlot();
     }
 }
 
-int CTemperaturePage::OnNotify(int /*controlId*/, const NotifyHeader* /*header*/, long* /*result*/) {
+int CTemperaturePage::OnNotify(int /*controlId*/, const NotifyHeader* /*header*/,
+                               long* /*result*/) {
     interval_->Apply();
     return 1;
 }
@@ -122,7 +127,9 @@ void CTemperaturePage::OnLimitLinesMoved(double upper, double lower, int chartId
         FormatC("lower limit=%dC/%dF", TruncToInt(lower), Fahrenheit(lower)));
 }
 
-void CTemperaturePage::SetInterval(int seconds) { interval_->SetInterval(seconds); }
+void CTemperaturePage::SetInterval(int seconds) {
+    interval_->SetInterval(seconds);
+}
 
 void CTemperaturePage::SetLimits(int chartIndex, double upper, double lower) {
     if (chartIndex == 0 || chartIndex == 1) {

@@ -45,7 +45,9 @@ const std::array<VoltagePair, kVoltagePairCount> kVoltagePairs{{
     {"+3.3V & VCore", P3V3, VCore, "+3.3V", "VCore", 53, 4, 60, 6},
 }};
 
-QString VoltageScaleLabel(int tenths) { return FormatC("%d.%d", tenths / 10, std::abs(tenths % 10)); }
+QString VoltageScaleLabel(int tenths) {
+    return FormatC("%d.%d", tenths / 10, std::abs(tenths % 10));
+}
 
 CVoltagePage::CVoltagePage(PageHost* frame) : CMonitorPage(frame) {
     QWidget* parent = frame->ClientArea();
@@ -69,8 +71,8 @@ CVoltagePage::CVoltagePage(PageHost* frame) : CMonitorPage(frame) {
     for (int channel = P12V; channel <= VCore; ++channel) {
         const bool left = channel % 2 == 0;
         const QRect geometry(left ? kLeftX : kRightX, kChartY, kBoxWidth, kChartHeight);
-        auto* chart = new CHistoryChart(parent, geometry, kFirstVoltageChartId + channel, this, true,
-                                        true, &context.settings);
+        auto* chart = new CHistoryChart(parent, geometry, kFirstVoltageChartId + channel, this,
+                                        true, true, &context.settings);
         chart->SetRange(kVoltageRanges[channel].lowerBound, kVoltageRanges[channel].upperBound,
                         kVoltageScale, kDivisions);
         charts_[channel] = chart;
@@ -128,8 +130,8 @@ void CVoltagePage::PaintOnFrame(QPainter& painter) {
     for (int i = 0; i <= 10; ++i) {
         const int y = kScaleTop + kScaleRow * i + (kScaleRow - h) / 2;
         if (left) {
-            DrawPageText(painter, font, QPoint(205, y), VoltageScaleLabel(pair.leftStart - i * pair.leftStep),
-                         white);
+            DrawPageText(painter, font, QPoint(205, y),
+                         VoltageScaleLabel(pair.leftStart - i * pair.leftStep), white);
         }
         if (right) {
             const QString label = VoltageScaleLabel(pair.rightStart - i * pair.rightStep);
@@ -141,8 +143,9 @@ void CVoltagePage::PaintOnFrame(QPainter& painter) {
 void CVoltagePage::Poll() {
     const SensorEntryPoints& sensors = frame_->Context().sensors;
     SensorReadings& readings = frame_->Context().readings;
-    double (*const readers[6])() = {sensors.vinP12Voltage, sensors.vinN12Voltage, sensors.vinP5Voltage,
-                                    sensors.vinN5Voltage,  sensors.vinP3_3Voltage, sensors.vCoreaVoltage};
+    double (*const readers[6])() = {sensors.vinP12Voltage,  sensors.vinN12Voltage,
+                                    sensors.vinP5Voltage,   sensors.vinN5Voltage,
+                                    sensors.vinP3_3Voltage, sensors.vCoreaVoltage};
     for (int channel = P12V; channel <= VCore; ++channel) {
         readings.value[channel] = readers[channel] != nullptr ? readers[channel]() : 0.0;
     }
@@ -187,11 +190,15 @@ int CVoltagePage::OnCommand(long wParam, long /*lParam*/) {
 void CVoltagePage::OnLimitLinesMoved(double upper, double lower, int chartId) {
     const int leftId = kFirstVoltageChartId + 2 * pair_;
     const int rightId = leftId + 1;
-    texts_[chartId == leftId ? kLeftUpper : kRightUpper]->setText(FormatC("upper limit=%.3f", upper));
-    texts_[chartId == rightId ? kRightLower : kLeftLower]->setText(FormatC("lower limit=%.3f", lower));
+    texts_[chartId == leftId ? kLeftUpper : kRightUpper]->setText(
+        FormatC("upper limit=%.3f", upper));
+    texts_[chartId == rightId ? kRightLower : kLeftLower]->setText(
+        FormatC("lower limit=%.3f", lower));
 }
 
-void CVoltagePage::SetInterval(int seconds) { interval_->SetInterval(seconds); }
+void CVoltagePage::SetInterval(int seconds) {
+    interval_->SetInterval(seconds);
+}
 
 void CVoltagePage::SetLimits(int chartIndex, double upper, double lower) {
     if (chartIndex < P12V || chartIndex > VCore) {

@@ -37,7 +37,7 @@ TEST(ChartMapping, ValuesAreTruncatedToWholeUnitsBeforeMapping) {
 TEST(ChartMapping, RowsRoundToTheNearestIncludingHalves) {
     // 0 to 4 units over 10 rows: unit 3 from the top is 7.5 rows.
     ChartMapping m{0.0, 4.0, 1.0, 10};
-    EXPECT_EQ(m.RowOfUnits(1), 8);   // 7.5 -> 8
+    EXPECT_EQ(m.RowOfUnits(1), 8);  // 7.5 -> 8
     EXPECT_EQ(m.RowOfUnits(2), 5);
     EXPECT_EQ(m.RowOfUnits(3), 3);   // 2.5 -> 3
     EXPECT_EQ(m.RowOfUnits(5), -3);  // -2.5 -> -3
@@ -76,8 +76,8 @@ TEST(ChartMapping, SegmentNeedsBothEndsWithinTheRangeBoundsIncluded) {
         double a, b;
         bool drawn;
     } cases[] = {
-        {3000, 4000, true}, {0, 6000, true},     {-1, 4000, false}, {4000, -1, false},
-        {6001, 10, false},  {std::nan(""), 5, false},
+        {3000, 4000, true}, {0, 6000, true},   {-1, 4000, false},
+        {4000, -1, false},  {6001, 10, false}, {std::nan(""), 5, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SegmentDrawn(c.a, c.b, 0.0, 6000.0), c.drawn) << c.a << " " << c.b;

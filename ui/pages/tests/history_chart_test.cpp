@@ -1,5 +1,5 @@
-#include "fake_page_host.h"
 #include "history_chart.h"
+#include "fake_page_host.h"
 
 #include <QApplication>
 #include <QImage>
@@ -42,20 +42,20 @@ class HistoryChartTest : public ::testing::Test {
 protected:
     // The +12V chart of the voltage page, 180 x 165 with both lines.
     std::unique_ptr<CHistoryChart> MakeP12V() {
-        auto chart = std::make_unique<CHistoryChart>(&host.client, QRect(25, 233, 180, 165), 2023, &page,
-                                                     true, true, &host.settings);
+        auto chart = std::make_unique<CHistoryChart>(&host.client, QRect(25, 233, 180, 165), 2023,
+                                                     &page, true, true, &host.settings);
         chart->SetRange(10.0, 14.0, 1000.0, 10);
         return chart;
     }
     std::unique_ptr<CHistoryChart> MakeTemperature() {
-        auto chart = std::make_unique<CHistoryChart>(&host.client, QRect(25, 233, 200, 165), 2030, &page,
-                                                     true, false, &host.settings);
+        auto chart = std::make_unique<CHistoryChart>(&host.client, QRect(25, 233, 200, 165), 2030,
+                                                     &page, true, false, &host.settings);
         chart->SetRange(0.0, 100.0, 1.0, 10);
         return chart;
     }
     std::unique_ptr<CHistoryChart> MakeFan() {
-        auto chart = std::make_unique<CHistoryChart>(&host.client, QRect(26, 233, 216, 165), 2042, &page,
-                                                     false, true, &host.settings);
+        auto chart = std::make_unique<CHistoryChart>(&host.client, QRect(26, 233, 216, 165), 2042,
+                                                     &page, false, true, &host.settings);
         chart->SetRange(0.0, 6000.0, 1.0, 10);
         return chart;
     }
@@ -71,8 +71,8 @@ protected:
     // A move with the left button held, the pointer on plot row `row`.
     static void DragTo(CLimitLine* line, int row) {
         const QPointF local(5, row - line->y());
-        QMouseEvent move(QEvent::MouseMove, local, line->mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, local, line->mapToGlobal(local), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(line, &move);
     }
 
@@ -107,7 +107,8 @@ TEST_F(HistoryChartTest, CpuUsageChartHasFixedLimitsAndNeverTouchesTheStore) {
     EXPECT_DOUBLE_EQ(chart.UpperLimit(), 50.0);
     EXPECT_EQ(host.store.reads, 0);
     EXPECT_EQ(host.store.writes, 0);
-    CHistoryChart fresh(&host.client, QRect(0, 0, 180, 165), kCpuUsageChartId, &page, false, false, nullptr);
+    CHistoryChart fresh(&host.client, QRect(0, 0, 180, 165), kCpuUsageChartId, &page, false, false,
+                        nullptr);
     EXPECT_DOUBLE_EQ(fresh.UpperLimit(), 100.0);
     EXPECT_DOUBLE_EQ(fresh.LowerLimit(), -1.0);
     EXPECT_EQ(fresh.UpperLine(), nullptr);
@@ -203,12 +204,12 @@ TEST_F(HistoryChartTest, MovesOffThePlotOrNearTheOtherLineAreIgnored) {
     auto chart = MakeP12V();  // upper row 48, lower row 113
     const int writes = host.store.writes;
     const int upperTop = chart->UpperLine()->y();
-    DragTo(chart->UpperLine(), 1);              // top row would be -1
-    DragTo(chart->UpperLine(), 2 + 113 - 20);   // within 20 rows of the lower limit
+    DragTo(chart->UpperLine(), 1);             // top row would be -1
+    DragTo(chart->UpperLine(), 2 + 113 - 20);  // within 20 rows of the lower limit
     EXPECT_EQ(chart->UpperLine()->y(), upperTop);
     EXPECT_DOUBLE_EQ(chart->UpperLimit(), 12.8);
-    DragTo(chart->LowerLine(), 161);            // bottom row would be 162
-    DragTo(chart->LowerLine(), 48 + 20 - 1);    // bottom row 68 = 48 + 20
+    DragTo(chart->LowerLine(), 161);          // bottom row would be 162
+    DragTo(chart->LowerLine(), 48 + 20 - 1);  // bottom row 68 = 48 + 20
     EXPECT_DOUBLE_EQ(chart->LowerLimit(), 11.2);
     EXPECT_EQ(host.store.writes, writes);
     // One row further is accepted.

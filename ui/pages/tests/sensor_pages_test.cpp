@@ -20,7 +20,9 @@ namespace {
 using testing::FakePageHost;
 using testing::Script;
 
-QString Text(QLabel* label) { return label->text(); }
+QString Text(QLabel* label) {
+    return label->text();
+}
 
 // Renders a chart so it reports its limits to its page, as a paint does.
 void PaintChart(CHistoryChart* chart) {
@@ -193,7 +195,8 @@ TEST(VoltagePage, LimitTextsFollowTheChartsOfTheSelectedPair) {
     PaintChart(page.Chart(P12V));
     const double upper = page.Chart(P12V)->UpperLimit();
     EXPECT_EQ(page.Chart(P12V)->ValueToY(upper), page.Chart(P12V)->ValueToY(12.4) - 20);
-    EXPECT_EQ(Text(page.Text(CVoltagePage::kLeftUpper)), QString::asprintf("upper limit=%.3f", upper));
+    EXPECT_EQ(Text(page.Text(CVoltagePage::kLeftUpper)),
+              QString::asprintf("upper limit=%.3f", upper));
     page.SetLimits(7, 1.0, 0.0);  // no such channel: ignored
 }
 
