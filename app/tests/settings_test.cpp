@@ -232,6 +232,64 @@ TEST_F(StoreTest, BadValuesGiveTheLastGoodValueOrTheDefaultAndAreReportedOnce) {
     EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P5V), kChecked), 1.0);
 }
 
+// A store whose reads and writes can be made to fail, as a locked or vanished
+// database does while the program runs.
+class FlakyStore final : public ValueStore {
+public:
+    bool failing = false;
+    std::map<std::string, std::string> values;
+    bool KeyExists() override { return true; }
+    bool CreateKeyWith(const std::vector<std::pair<std::string, std::string>>&) override {
+        return true;
+    }
+    ReadStatus Read(std::string_view name, std::string* data) override {
+        if (failing) {
+            return ReadStatus::Failed;
+        }
+        auto it = values.find(std::string(name));
+        if (it == values.end()) {
+            return ReadStatus::Missing;
+        }
+        *data = it->second;
+        return ReadStatus::Ok;
+    }
+    bool Write(std::string_view name, std::string_view data) override {
+        if (failing) {
+            return false;
+        }
+        values[std::string(name)] = std::string(data);
+        return true;
+    }
+    std::string LastError() const override { return "database is locked"; }
+};
+
+TEST(SettingsWhileRunning, FailedReadsGiveTheLastValueAndFailuresAreReportedOnce) {
+    FlakyStore store;
+    ChannelTable channels = kChipDefaults[W83627HF];
+    std::vector<std::string> reports;
+    MonitorSettings settings(store, channels,
+                             [&](const std::string& message) { reports.push_back(message); });
+    const int item = ChannelItem(CpuTemp);
+    store.values["CPU temperature Upper limitation"] = FormatStoredValue(55.0);
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(item, kUpper), 55.0);
+
+    store.failing = true;
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(item, kUpper), 55.0);  // last value read
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(item, kLower), 0.0);   // never read: chip default
+    settings.WriteSetting(item, kUpper, 70.0);
+    settings.WriteSetting(item, kUpper, 71.0);
+    ASSERT_EQ(reports.size(), 2u);  // one read failure, one write failure
+    EXPECT_EQ(reports[0], "database is locked");
+
+    // Once the store works again, a later failure is reported again.
+    store.failing = false;
+    settings.WriteSetting(item, kUpper, 72.0);
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(item, kUpper), 72.0);
+    store.failing = true;
+    settings.ReadSetting(item, kUpper);
+    EXPECT_EQ(reports.size(), 3u);
+}
+
 TEST_F(StoreTest, DamagedFileIsReportedWithItsNameAndLeftUntouched) {
     const std::string garbage(4096, 'x');
     {
