@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,27 +23,44 @@ struct Stats {
     double mean, median, p99, max;
 };
 
-template <typename Paint>
-Stats Time(int runs, Paint paint) {
-    std::vector<double> micros;
-    micros.reserve(runs);
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        paint();
-        const auto end = std::chrono::steady_clock::now();
-        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-    }
+double ThreadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
+Stats Summarise(std::vector<double>& micros) {
     std::sort(micros.begin(), micros.end());
     double sum = 0;
     for (double m : micros) {
         sum += m;
     }
-    return {sum / runs, micros[runs / 2], micros[runs * 99 / 100], micros.back()};
+    const size_t n = micros.size();
+    return {sum / n, micros[n / 2], micros[n * 99 / 100], micros.back()};
 }
 
-void Print(const char* what, const Stats& s) {
-    std::printf("%-34s mean %7.1f us  median %7.1f us  p99 %7.1f us  max %7.1f us\n", what, s.mean,
-                s.median, s.p99, s.max);
+// Wall-clock time and this thread's CPU time of each paint: on a shared
+// machine the wall clock also counts the time other processes had the core.
+template <typename Paint>
+void Time(const char* what, int runs, Paint paint) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    wall.reserve(runs);
+    cpu.reserve(runs);
+    for (int i = 0; i < runs; ++i) {
+        const double cpuStart = ThreadMicros();
+        const auto start = std::chrono::steady_clock::now();
+        paint();
+        const auto end = std::chrono::steady_clock::now();
+        cpu.push_back(ThreadMicros() - cpuStart);
+        wall.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    for (auto [kind, values] :
+         {std::pair<const char*, std::vector<double>*>{"wall", &wall}, {"cpu", &cpu}}) {
+        const Stats s = Summarise(*values);
+        std::printf("%-34s %-4s mean %7.1f us  median %7.1f us  p99 %7.1f us  max %7.1f us\n", what,
+                    kind, s.mean, s.median, s.p99, s.max);
+    }
 }
 
 }  // namespace
@@ -66,19 +85,19 @@ int main(int argc, char** argv) {
 
     constexpr int kRuns = 5000;
     QImage plot(chart.PlotWidth(), chart.PlotHeight(), QImage::Format_RGB32);
-    Print("plot paint (bands, grid, 175 lines)", Time(kRuns, [&] {
-              QPainter painter(&plot);
-              chart.PaintPlot(painter);
-          }));
+    Time("plot paint (bands, grid, 175 lines)", kRuns, [&] {
+        QPainter painter(&plot);
+        chart.PaintPlot(painter);
+    });
     QImage whole(chart.size(), QImage::Format_RGB32);
-    Print("widget render (frame, plot, lines)", Time(kRuns, [&] { chart.render(&whole); }));
+    Time("widget render (frame, plot, lines)", kRuns, [&] { chart.render(&whole); });
     // Every other sample off the chart: the most broken line.
     for (int i = 0; i < corvane::CHistoryChart::kHistorySize; ++i) {
         chart.AddSample(i % 2 == 0 ? 12.0 : -1.0);
     }
-    Print("plot paint, every segment broken", Time(kRuns, [&] {
-              QPainter painter(&plot);
-              chart.PaintPlot(painter);
-          }));
+    Time("plot paint, every segment broken", kRuns, [&] {
+        QPainter painter(&plot);
+        chart.PaintPlot(painter);
+    });
     return 0;
 }
