@@ -1,5 +1,7 @@
 #include "warning_line.h"
 
+#include "painting.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -33,33 +35,6 @@ constexpr int kSymbolHeight = 18;
 constexpr int kTextLeft = 34;
 static_assert(kSymbolHeight == kWarningLineHeight - 2, "the symbol sits 1 pixel from the edges");
 
-// The same face and size as the pages' fixed-pitch font.
-QFont LineFont() {
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setPixelSize(12);
-    font.setStyleHint(QFont::TypeWriter, QFont::PreferBitmap);
-    font.setFixedPitch(true);
-    font.setKerning(false);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
-
-// The art is drawn so that ANDing the mask clears the symbol's shape and
-// ORing the symbol then fills it in.
-void DrawMasked(QPainter& painter, QPoint at, const QImage& mask, const QImage& symbol) {
-    if (symbol.isNull()) {
-        return;
-    }
-    QPainter::CompositionMode old = painter.compositionMode();
-    if (!mask.isNull()) {
-        painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-        painter.drawImage(at, mask);
-        painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-    }
-    painter.drawImage(at, symbol);
-    painter.setCompositionMode(old);
-}
-
 }  // namespace
 
 WarningMessage WarningMessageFor(int channel, const SensorReadings& readings) {
@@ -75,7 +50,7 @@ WarningMessage WarningMessageFor(int channel, const SensorReadings& readings) {
 
 WarningArt WarningArt::Load() {
     WarningArt art;
-    art.font = LineFont();
+    art.font = FixedFont();
     art.symbol = QImage(QStringLiteral(":/res/bitmap/169.png"));
     art.mask = QImage(QStringLiteral(":/res/bitmap/170.png"));
     if (!art.symbol.isNull()) {

@@ -1,5 +1,7 @@
 #include "fake_page_host.h"
 
+#include "painting.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -45,14 +47,6 @@ int ChassisFanReader() {
     return Script().rpm[1];
 }
 
-QFont PageFont() {
-    // What the frame uses: DejaVu Sans Mono at 12 pixels.
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setPixelSize(12);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
 
 }  // namespace
 
@@ -77,7 +71,7 @@ SensorEntryPoints ScriptedEntryPoints() {
 }
 
 FakePageHost::FakePageHost(ChipIndex chip)
-    : font(PageFont()),
+    : font(corvane::FixedFont()),
       charWidth(QFontMetrics(font).horizontalAdvance(QLatin1Char('8'))),
       charHeight(QFontMetrics(font).height()),
       channels(kChipDefaults[chip]),
