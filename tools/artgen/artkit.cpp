@@ -71,9 +71,9 @@ static void boxBlur(std::vector<double>& v, int radius)
     v.swap(out);
 }
 
-QImage brushedMetal(int w, int h, const QColor& base, double amplitude, std::uint32_t seed)
+QImage brushedMetal(int w, int h, const QColor& base, double amplitude, std::uint32_t noiseKey)
 {
-    Rng rng(seed);
+    Rng rng(noiseKey);
     QImage img(w, h, QImage::Format_RGB32);
 
     // Slow drift of the tone from row to row, like a plate brushed in strokes.
@@ -100,9 +100,9 @@ QImage brushedMetal(int w, int h, const QColor& base, double amplitude, std::uin
     return img;
 }
 
-void addGrain(QImage& img, double amplitude, std::uint32_t seed)
+void addGrain(QImage& img, double amplitude, std::uint32_t noiseKey)
 {
-    Rng rng(seed);
+    Rng rng(noiseKey);
     const bool alpha = img.hasAlphaChannel();
     img = img.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < img.height(); ++y) {

@@ -14,10 +14,10 @@
 namespace artgen {
 
 // Every picture must come out byte-identical on every run, so all noise
-// comes from this small generator with a fixed seed per picture.
+// comes from this small generator with a fixed key per picture.
 class Rng {
 public:
-    explicit Rng(std::uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
+    explicit Rng(std::uint32_t noiseKey) : state_(noiseKey ? noiseKey : 0x9E3779B9u) {}
     std::uint32_t next();
     double unit();   // [0, 1)
     double signedUnit() { return unit() * 2.0 - 1.0; }
@@ -36,11 +36,11 @@ QColor shade(const QColor& c, int delta);
 
 // Horizontally brushed metal: long streaks along x with a slow tone drift
 // down the plate.
-QImage brushedMetal(int w, int h, const QColor& base, double amplitude, std::uint32_t seed);
+QImage brushedMetal(int w, int h, const QColor& base, double amplitude, std::uint32_t noiseKey);
 
 // Adds faint fine noise to an existing picture, so large flat areas do not
 // band when reduced to a palette.
-void addGrain(QImage& img, double amplitude, std::uint32_t seed);
+void addGrain(QImage& img, double amplitude, std::uint32_t noiseKey);
 
 void bevel(QPainter& p, const QRect& r, int depth, const QColor& light, const QColor& dark);
 void groove(QPainter& p, const QPoint& a, const QPoint& b, const QColor& dark, const QColor& light);

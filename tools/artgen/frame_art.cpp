@@ -248,9 +248,9 @@ void dimm(QPainter& p, const QRectF& slot, bool filled)
     p.restore();
 }
 
-void traces(QPainter& p, const QRect& area, std::uint32_t seed, int count)
+void traces(QPainter& p, const QRect& area, std::uint32_t noiseKey, int count)
 {
-    Rng rng(seed);
+    Rng rng(noiseKey);
     p.save();
     for (int i = 0; i < count; ++i) {
         const double x = area.left() + std::floor(rng.unit() * area.width() / 4) * 4;

@@ -23,10 +23,10 @@ QPen pen(const QColor& c, double w)
     return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-void circuitTraces(QPainter& p, const QRect& area, std::uint32_t seed, int count, const QColor& dim,
+void circuitTraces(QPainter& p, const QRect& area, std::uint32_t noiseKey, int count, const QColor& dim,
                    const QColor& lit, double litShare)
 {
-    Rng rng(seed);
+    Rng rng(noiseKey);
     p.save();
     p.setBrush(Qt::NoBrush);
     for (int i = 0; i < count; ++i) {
