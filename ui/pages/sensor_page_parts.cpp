@@ -1,6 +1,7 @@
 #include "sensor_page_parts.h"
 
 #include "monitor_context.h"
+#include "history_chart.h"
 #include "monitor_page.h"
 
 #include <QFontMetrics>
@@ -122,6 +123,28 @@ void DrawIntervalCaptions(QPainter& painter, const QFont& font, int charWidth, i
     DrawPageText(painter, font, QPoint(left + 2, y), QStringLiteral("Update screen per"), black);
     DrawPageText(painter, font, QPoint(left + 17 * charWidth + 184, y), QStringLiteral("seconds"),
                  black);
+}
+
+void ShowChannelPair(IntervalRow& interval, const std::array<CHistoryChart*, 2>& charts,
+                     const std::array<QLabel*, 6>& texts, const std::array<bool, 2>& visible) {
+    interval.SetVisible(true);
+    for (int index = 0; index < 2; ++index) {
+        charts[index]->setVisible(visible[index]);
+        for (int box = index; box < 6; box += 2) {
+            texts[box]->setVisible(visible[index]);
+        }
+    }
+}
+
+void HideChannelPair(IntervalRow& interval, const std::array<CHistoryChart*, 2>& charts,
+                     const std::array<QLabel*, 6>& texts) {
+    interval.SetVisible(false);
+    for (CHistoryChart* chart : charts) {
+        chart->hide();
+    }
+    for (QLabel* text : texts) {
+        text->hide();
+    }
 }
 
 }  // namespace corvane

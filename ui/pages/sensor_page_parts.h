@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QString>
 
+#include <array>
+
 class QFont;
 class QLabel;
 class QLineEdit;
@@ -21,6 +23,7 @@ class QWidget;
 
 namespace corvane {
 
+class CHistoryChart;
 class CMonitorPage;
 class PageHost;
 
@@ -85,6 +88,14 @@ void DrawPageText(QPainter& painter, const QFont& font, const QPoint& at, const 
 
 // "Update screen per" at (L + 2, y) and "seconds" at (L + 17 w + 184, y).
 void DrawIntervalCaptions(QPainter& painter, const QFont& font, int charWidth, int y);
+
+// The controls of a page that charts two channels side by side: a chart and
+// three text boxes (value, upper, lower limit; box b belongs to channel b % 2)
+// per channel.  A channel not on show keeps its chart and boxes hidden.
+void ShowChannelPair(IntervalRow& interval, const std::array<CHistoryChart*, 2>& charts,
+                     const std::array<QLabel*, 6>& texts, const std::array<bool, 2>& visible);
+void HideChannelPair(IntervalRow& interval, const std::array<CHistoryChart*, 2>& charts,
+                     const std::array<QLabel*, 6>& texts);
 
 }  // namespace corvane
 

@@ -53,25 +53,10 @@ bool CTemperaturePage::Visible(int index) const {
 }
 
 void CTemperaturePage::Show() {
-    interval_->SetVisible(true);
-    for (int index = 0; index < 2; ++index) {
-        const bool visible = Visible(index);
-        charts_[index]->setVisible(visible);
-        for (int box = index; box < 6; box += 2) {
-            texts_[box]->setVisible(visible);
-        }
-    }
+    ShowChannelPair(*interval_, charts_, texts_, {Visible(0), Visible(1)});
 }
 
-void CTemperaturePage::Hide() {
-    interval_->SetVisible(false);
-    for (CHistoryChart* chart : charts_) {
-        chart->hide();
-    }
-    for (QLabel* text : texts_) {
-        text->hide();
-    }
-}
+void CTemperaturePage::Hide() { HideChannelPair(*interval_, charts_, texts_); }
 
 void CTemperaturePage::PaintOnFrame(QPainter& painter) {
     const QFont& font = frame_->FixedFont();
