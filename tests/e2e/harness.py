@@ -171,10 +171,22 @@ class Session:
     def _start_tray(self):
         if shutil.which("trayer") is None:
             raise unittest.SkipTest("trayer is not installed")
-        self._spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                     "--height", "24", "--transparent", "false", "--SetDockType", "true"])
-        # The tray host must own the selection before the program starts.
-        wait_for(lambda: self.xprop_root_has_tray(), 10, "tray selection")
+        # The tray host must own the selection before the program starts.  On
+        # a loaded machine trayer now and then dies before it shows its panel:
+        # start it again rather than fail the test on the host's account.
+        for attempt in range(3):
+            tray = self._spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
+                                "request", "--height", "24", "--transparent", "false",
+                                "--SetDockType", "true"])
+            deadline = time.time() + 15
+            while time.time() < deadline and tray.poll() is None:
+                if self.xprop_root_has_tray():
+                    return
+                time.sleep(0.05)
+            if tray.poll() is None:
+                tray.terminate()
+                tray.wait(timeout=5)
+        raise AssertionError("the tray host did not start")
 
     def xprop_root_has_tray(self):
         out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True,
