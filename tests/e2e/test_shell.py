@@ -91,6 +91,22 @@ class StartUpTest(unittest.TestCase):
             self.assertEqual(proc.wait(timeout=10), 255)
             self.assertEqual(s.log(proc).count("Libary file SENVIK.DLL not found!"), 1)
 
+    def test_library_without_an_entry_point_is_refused_by_name(self):
+        with Session() as s:
+            root = os.path.join(s.tmp, "partial")
+            os.makedirs(os.path.join(root, "bin"))
+            os.makedirs(os.path.join(root, "lib"))
+            program = os.path.join(root, "bin", "corvane")
+            shutil.copy(harness.CORVANE, program)
+            shutil.copy(os.path.join(harness.BUILD_DIR, "test-libs", "partial", "libsenvik.so"),
+                        os.path.join(root, "lib", "libsenvik.so"))
+            proc = s.start(program=program)
+            box = s.wait_window("Corvane", timeout=15)
+            wait_for(lambda: "DRV_PWRFanSpeed" in s.log(proc), 5, "stderr text")
+            s.key(box, "Return")
+            self.assertEqual(proc.wait(timeout=10), 255)
+            self.assertNotIn("DRV_OpenDevFile\r\n", "".join(s.trace.snapshot()))
+
     def test_damaged_store_is_fatal_and_left_as_it_was(self):
         with Session() as s:
             path = os.path.join(s.state_dir, "registry.db")
