@@ -107,6 +107,14 @@ class StartUpTest(unittest.TestCase):
             self.assertEqual(proc.wait(timeout=10), 255)
             self.assertNotIn("DRV_OpenDevFile\r\n", "".join(s.trace.snapshot()))
 
+    def test_starts_on_a_256_colour_display(self):
+        with Session(tray=False, screen="1024x768x8") as s:
+            proc = s.start()
+            s.wait_trace("CCorvaneApp::InitInstance()", timeout=15)
+            time.sleep(0.5)
+            self.assertIsNone(proc.poll(), s.log(proc))
+            self.assertNotIn("256 colors", s.log(proc))
+
     def test_damaged_store_is_fatal_and_left_as_it_was(self):
         with Session() as s:
             path = os.path.join(s.state_dir, "registry.db")
