@@ -1,33 +1,10 @@
 #include "hwinfo.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "physmem.h"
 
 namespace pellix {
-
-namespace {
-
-void WriteToStandardError(const char* title, const char* text) {
-    if (title[0] != '\0') {
-        std::fprintf(stderr, "%s: %s\n", title, text);
-    } else {
-        std::fprintf(stderr, "%s\n", text);
-    }
-}
-
-MessageHandler g_messageHandler = WriteToStandardError;
-
-}  // namespace
-
-void SetMessageHandler(MessageHandler handler) {
-    g_messageHandler = handler != nullptr ? handler : WriteToStandardError;
-}
-
-void ShowMessage(const char* title, const char* text) {
-    g_messageHandler(title, text);
-}
 
 int ReadBoardInfo(const std::string& devMemPath, const std::string& iniPath,
                   ComponentNames& names, BoardInfo* info) {

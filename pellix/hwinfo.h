@@ -6,15 +6,15 @@
 #include <string>
 
 #include "board_table.h"
+#include "physmem_messages.h"
 #include "pellix.h"
 
 namespace pellix {
 
-using MessageHandler = void (*)(const char* title, const char* text);
-
-// Null restores the default sink, standard error.
-void SetMessageHandler(MessageHandler handler);
-void ShowMessage(const char* title, const char* text);
+// The library's message sink; null restores the default, standard error.
+using physmem::MessageHandler;
+using physmem::SetMessageHandler;
+using physmem::ShowMessage;
 
 // Reads the segment from devMemPath, scans it and decodes the board table
 // with the names of iniPath.  The exported GetHWInfo is this with

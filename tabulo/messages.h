@@ -2,13 +2,14 @@
 #ifndef TABULO_MESSAGES_H
 #define TABULO_MESSAGES_H
 
+#include "physmem_messages.h"
+
 namespace tabulo {
 
-using MessageHandler = void (*)(const char* title, const char* text);
-
 // Null restores the default, standard error.
-void SetMessageHandler(MessageHandler handler);
-void ShowMessage(const char* title, const char* text);
+using physmem::MessageHandler;
+using physmem::SetMessageHandler;
+using physmem::ShowMessage;
 
 }  // namespace tabulo
 
