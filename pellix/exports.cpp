@@ -1,11 +1,10 @@
 // The library's exported functions; everything else stays local (pellix.map).
-#include <dlfcn.h>
-
 #include <cstring>
 #include <string>
 
 #include "hwinfo.h"
 #include "pellix.h"
+#include "physmem.h"
 
 namespace {
 
@@ -16,16 +15,18 @@ static_assert(sizeof kMakerName == PELLIX_MAKER_SIZE);
 
 pellix::ComponentNames g_componentNames;
 
-// The folder of libpellix.so itself, with its trailing '/'; quillon.ini is
-// shipped beside the library, wherever the caller loaded it from.
-std::string LibraryDirectory() {
-    Dl_info where{};
-    if (dladdr(reinterpret_cast<void*>(&GetHWInfo), &where) == 0 || where.dli_fname == nullptr) {
-        return {};
-    }
-    std::string path = where.dli_fname;
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
+// The folder of libpellix.so itself, with its trailing '/', taken when the
+// library is loaded (a relative file name still means what it meant then);
+// quillon.ini is shipped beside the library, wherever the caller loaded it
+// from.  Empty when the folder cannot be found.
+const std::string& LibraryDirectory() {
+    static const std::string directory =
+        physmem::ModuleDirectory(reinterpret_cast<const void*>(&LibraryDirectory));
+    return directory;
+}
+
+__attribute__((constructor)) void StartLibrary() {
+    LibraryDirectory();
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ std::string LibraryDirectory() {
 extern "C" int GetHWInfo(BoardInfo* info) {
     // Without a known folder there is no quillon.ini: never fall back to one
     // in the working directory.
-    std::string folder = LibraryDirectory();
+    const std::string& folder = LibraryDirectory();
     std::string iniPath = folder.empty() ? std::string{} : folder + kIniFileName;
     return pellix::ReadBoardInfo(kDevMemPath, iniPath, g_componentNames, info);
 }

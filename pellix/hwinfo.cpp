@@ -22,7 +22,12 @@ int ReadBoardInfo(const std::string& devMemPath, const std::string& iniPath,
         // "not a Talvex board" answer, not an error worth a message box.
         return 0;
     case physmem::ReadStatus::Failed:
-        ShowMessage("Error", "Failure: Open Device");
+        // Only a device that cannot be opened has a message; one that opens
+        // and then does not deliver the segment is a failed map request,
+        // which ends the read in silence.
+        if (!read.opened) {
+            ShowMessage("Error", "Failure: Open Device");
+        }
         return 0;
     }
 

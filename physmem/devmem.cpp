@@ -12,6 +12,7 @@ namespace {
 ReadStatus StatusForOpenError(int error) {
     switch (error) {
     case ENOENT:
+    case ENOTDIR:
     case ENODEV:
     case ENXIO:
         return ReadStatus::Absent;
@@ -46,13 +47,15 @@ ReadResult ReadDevMemSegment(const std::string& devMemPath, BiosImage& image) {
             // The kernel's STRICT_DEVMEM refuses reads it does not allow with EPERM.
             ReadStatus status = (error == EPERM || error == EACCES) ? ReadStatus::Denied
                                                                     : ReadStatus::Failed;
-            return {status, devMemPath + ": " +
-                                (n < 0 ? std::strerror(error) : "shorter than the BIOS segment")};
+            return {status,
+                    devMemPath + ": " +
+                        (n < 0 ? std::strerror(error) : "shorter than the BIOS segment"),
+                    true};
         }
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    return {ReadStatus::Ok, {}};
+    return {ReadStatus::Ok, {}, true};
 }
 
 }  // namespace physmem

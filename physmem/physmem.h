@@ -31,10 +31,15 @@ enum class ReadStatus {
 struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
     std::string detail;  // what failed, for a message or a trace line
+    // The source opened and the failure came after, while reading: the
+    // libraries tell a device that cannot be opened from one that opens and
+    // then does not deliver.
+    bool opened = false;
 };
 
 // Reads 64 KiB at physical 0xF0000 from a /dev/mem-like file (offset =
-// physical address).  A file shorter than 0xF0000 + 64 KiB is Failed.
+// physical address).  A file shorter than 0xF0000 + 64 KiB is Failed, with
+// opened set.
 ReadResult ReadDevMemSegment(const std::string& devMemPath, BiosImage& image);
 
 // Where the image builders below place what they build.  The anchor sits on
@@ -68,6 +73,16 @@ ReadResult ReadDmiIdSegment(const std::string& dmiIdDir, BiosImage& image);
 // denied and failed apart as the readers above do.
 ReadResult ReadSmallFile(const std::string& path, std::size_t maxBytes,
                          std::string& bytes);
+
+// The folder of the module file (shared library or program) whose code
+// holds address, absolute and with a trailing '/'; empty when it cannot be
+// found.  Each library looks for its data files there and nowhere else.
+std::string ModuleDirectory(const void* address);
+
+// The folder part of a module's file name with a trailing '/', made absolute
+// against the working directory of the moment; empty for a null or empty
+// name, a name without a folder, or a folder that does not resolve.
+std::string DirectoryOfModuleFile(const char* fileName);
 
 }  // namespace physmem
 

@@ -10,6 +10,7 @@ namespace {
 constexpr std::size_t kAnchorSize = 15;
 constexpr std::size_t kStructureHeaderSize = 4;
 constexpr std::uint8_t kEndOfTableType = 127;
+constexpr std::size_t kSmbios2CountOffset = 0x1C;
 
 // The kernel never exports more than this; anything bigger is not an SMBIOS file.
 constexpr std::size_t kMaxEntryPointSize = 64;
@@ -74,11 +75,15 @@ ReadResult BuildSegmentFromSmbios(const std::uint8_t* entryPoint, std::size_t en
         }
         count = CountStructures(table, tableSize);
     } else if (startsWith("_SM_")) {
-        // The legacy "_DMI_" part of a 2.x entry point sits at 0x10.
-        if (entryPointSize < 0x1F || std::memcmp(entryPoint + 0x10, "_DMI_", 5) != 0) {
+        // The legacy "_DMI_" part of a 2.x entry point sits at 0x10.  SMBIOS
+        // 2.1 firmware often gives the entry point's length as 0x1E instead
+        // of 0x1F; the kernel accepts that and exports 30 bytes, which still
+        // hold the structure count at 0x1C.
+        if (entryPointSize < kSmbios2CountOffset + 2 ||
+            std::memcmp(entryPoint + 0x10, "_DMI_", 5) != 0) {
             return {ReadStatus::Failed, "SMBIOS 2 entry point is truncated"};
         }
-        count = U16(entryPoint + 0x1C);
+        count = U16(entryPoint + kSmbios2CountOffset);
     } else if (startsWith("_DMI_")) {
         if (entryPointSize < kAnchorSize) {
             return {ReadStatus::Failed, "DMI entry point is truncated"};

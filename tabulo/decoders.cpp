@@ -287,6 +287,9 @@ int T6_Process(const Structure& s) {
     DmiTrace("Bank_Connect=%x", bank);
     DmiTrace("Str_Connect=<%s>", connect);
     DmiTrace("Current_Speed=%d", r.U8(6));
+    char speedText[16];
+    std::snprintf(speedText, sizeof speedText, "%dns", r.U8(6));
+    DmiTrace("Str_Speed=<%s>", speedText);
     DmiTrace("Current_Memory_Type=%x", r.U16(7));
     DescribeBits("Memory Types", r.U16(7), 16);
     char installText[64];

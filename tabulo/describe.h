@@ -22,8 +22,8 @@ const char* DescribeValue(const char* section, unsigned value);
 // The text of key "Bit n" in section when bit n of value is set, else "".
 const char* DescribeBit(const char* section, unsigned value, int bit);
 
-// Reads one value of a profile-form file: sections in brackets, key=value
-// lines, names compared without regard to case.  Exposed for tests.
+// Reads one value of profile-form text with the libraries' shared reader
+// (physmem/profile.h).  Exposed for tests.
 std::string ReadProfileString(const std::string& fileText, const std::string& section,
                               const std::string& key);
 

@@ -1,7 +1,5 @@
 #include "library.h"
 
-#include <dlfcn.h>
-
 #include "describe.h"
 #include "dmi_data.h"
 #include "tabulo.h"
@@ -15,11 +13,12 @@ namespace {
 int g_errorCode = 0;
 
 // The library's own file decides where DMI.INI is looked for, whatever the
-// host's working directory.
+// host's working directory.  A library whose folder cannot be found reads no
+// description file at all (the descriptions only feed the trace).
 __attribute__((constructor)) void StartLibrary() {
     std::string directory = LibraryDirectory();
     DmiTrace("CurrentDir=<%s>", directory.c_str());
-    SetDescriptionFile(directory + "DMI.INI");
+    SetDescriptionFile(directory.empty() ? std::string() : directory + "DMI.INI");
     DmiTrace("DMI_INIPath=<%s>", DescriptionFile().c_str());
 }
 
@@ -34,14 +33,7 @@ int Row(const int* rows, int count, int index) {
 }  // namespace
 
 std::string LibraryDirectory() {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&StartLibrary), &info) == 0 ||
-        info.dli_fname == nullptr) {
-        return "./";
-    }
-    std::string path = info.dli_fname;
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+    return physmem::ModuleDirectory(reinterpret_cast<const void*>(&StartLibrary));
 }
 
 int InitialFrom(const ImageSources& sources) {
@@ -64,6 +56,10 @@ int InitialFrom(const ImageSources& sources) {
             // A segment without the anchor (a firmware that publishes its
             // tables elsewhere) leaves the next source to try.
             DmiTrace("no _DMI_ anchor");
+            continue;
+        }
+        if (!TableInSegment(image, static_cast<std::size_t>(anchor))) {
+            DmiTrace("table outside the F segment");
             continue;
         }
         return ReadTableAtAnchor(image, static_cast<std::size_t>(anchor));

@@ -8,7 +8,8 @@
 
 namespace tabulo {
 
-// The folder of the module this code is linked into, with a trailing '/'.
+// The folder of the module this code is linked into, with a trailing '/';
+// empty when it cannot be found.
 std::string LibraryDirectory();
 
 // DMI_Initial with the given sources.

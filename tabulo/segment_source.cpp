@@ -1,9 +1,5 @@
 #include "segment_source.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "messages.h"
 #include "trace.h"
 
@@ -21,27 +17,17 @@ bool Quiet(physmem::ReadStatus status) {
 }
 
 bool ReadDevMem(const std::string& path, physmem::BiosImage& image) {
-    // Opening first tells a node that cannot be opened from one that opens
-    // and then fails to deliver the segment; each has its own message.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int error = errno;
-        DmiTrace("%s: open failed (%d)", path.c_str(), error);
-        if (error != ENOENT && error != ENOTDIR && error != ENODEV && error != ENXIO &&
-            error != EACCES && error != EPERM) {
-            ShowMessage("Error", "Failure: Open Device");
-        }
-        return false;
-    }
-    ::close(fd);
     physmem::ReadResult result = physmem::ReadDevMemSegment(path, image);
     if (result.status == physmem::ReadStatus::Ok) {
         return true;
     }
     DmiTrace("%s", result.detail.c_str());
-    if (!Quiet(result.status)) {
-        ShowMessage("Error", "Failure: resource conflicts.");
+    if (Quiet(result.status)) {
+        return false;
     }
+    // A node that cannot be opened and one that opens and then does not
+    // deliver the segment each have their own message.
+    ShowMessage("Error", result.opened ? "Failure: resource conflicts." : "Failure: Open Device");
     return false;
 }
 
@@ -54,10 +40,8 @@ bool ReadSegment(const ImageSources& sources, SegmentSource source, physmem::Bio
         DmiTrace("GetSmbiosTables");
         result = physmem::ReadSmbiosTablesSegment(sources.smbiosEntryPoint, sources.smbiosTable,
                                                   image);
-        if (result.status == physmem::ReadStatus::Failed) {
-            std::string text = "Failure: SMBIOS tables unusable.\n" + result.detail;
-            ShowMessage("Error", text.c_str());
-        }
+        // Unusable kernel tables leave the next source to try, in silence:
+        // the trace line below tells why.
         break;
     case SegmentSource::DevMem:
         DmiTrace("GetNTInfo");

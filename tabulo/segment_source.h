@@ -23,9 +23,11 @@ enum class SegmentSource { SmbiosTables, DevMem, DmiId };
 inline constexpr SegmentSource kSourceOrder[] = {SegmentSource::SmbiosTables,
                                                  SegmentSource::DevMem, SegmentSource::DmiId};
 
-// Reads one source into image.  A source that is absent or denied to this
-// user is passed over silently; one that exists and still cannot be read
-// shows a message, and the caller goes on to the next source.
+// Reads one source into image; false leaves the caller to go on to the next
+// source.  A failure is a trace line only, except on the /dev/mem path,
+// where a node that exists and still cannot be opened or read shows the
+// driver path's message ("Failure: Open Device", "Failure: resource
+// conflicts.") first.
 bool ReadSegment(const ImageSources& sources, SegmentSource source, physmem::BiosImage& image);
 
 }  // namespace tabulo

@@ -43,6 +43,15 @@ const std::uint8_t* FirstString(const std::uint8_t* p, const std::uint8_t* end) 
     return p;
 }
 
+// The first bytes of the entry point and of the table, as a check of what
+// the source delivered.
+void TraceBytes(const std::uint8_t* bytes) {
+    DmiTrace("--------------------");
+    for (std::size_t i = 0; i < kAnchorSize; ++i) {
+        DmiTrace("Byte[%2d]=%02x", static_cast<int>(i), bytes[i]);
+    }
+}
+
 }  // namespace
 
 void TrimTrailingBlanks(char* text) {
@@ -87,8 +96,16 @@ long FindDmiAnchor(const physmem::BiosImage& image) {
     return -1;
 }
 
+bool TableInSegment(const physmem::BiosImage& image, std::size_t anchorOffset) {
+    const std::uint8_t* anchor = image.bytes.data() + anchorOffset;
+    std::uint32_t address = U16(anchor + 8) | (static_cast<std::uint32_t>(U16(anchor + 10)) << 16);
+    return address >= physmem::kBiosSegmentBase &&
+           address - physmem::kBiosSegmentBase < image.bytes.size();
+}
+
 int ReadTableAtAnchor(const physmem::BiosImage& image, std::size_t anchorOffset) {
     const std::uint8_t* anchor = image.bytes.data() + anchorOffset;
+    TraceBytes(anchor);
     std::uint16_t length = U16(anchor + 6);
     std::uint16_t totalHandle = U16(anchor + 12);
     std::uint16_t testOffset = U16(anchor + 8);
@@ -102,6 +119,7 @@ int ReadTableAtAnchor(const physmem::BiosImage& image, std::size_t anchorOffset)
     std::size_t copied = std::min(kTableBufferSize, image.bytes.size() - testOffset);
     std::memcpy(TableBuffer, image.bytes.data() + testOffset, copied);
     std::memset(TableBuffer + copied, 0, kTableBufferSize - copied);
+    TraceBytes(TableBuffer);
     DmiTrace("ReleaseDriver(The End)\n");
     AnalysisDMI(TableBuffer, kTableBufferSize, totalHandle);
     return 1;

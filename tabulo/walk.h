@@ -46,6 +46,12 @@ void TrimTrailingBlanks(char* text);
 // Offset of the first "_DMI_" anchor on the segment's 16-byte grid, or -1.
 long FindDmiAnchor(const physmem::BiosImage& image);
 
+// Whether the table address of the anchor at anchorOffset lies inside the
+// segment (physical 0xF0000 to 0xFFFFF).  Only then do the low 16 bits that
+// the walk uses name the table; a firmware that keeps its table elsewhere
+// would have unrelated segment bytes decoded.
+bool TableInSegment(const physmem::BiosImage& image, std::size_t anchorOffset);
+
 // Copies the table named by the anchor at anchorOffset into TableBuffer and
 // walks the anchor's count of structures.  Returns 1.
 int ReadTableAtAnchor(const physmem::BiosImage& image, std::size_t anchorOffset);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,14 +98,54 @@ TEST_F(ReadBoardInfoTest, AbsentDeviceAnswersZeroSilently) {
     EXPECT_TRUE(g_messages.empty());
 }
 
-TEST_F(ReadBoardInfoTest, UnreadableDeviceShowsOpenDeviceFailure) {
-    // Exists, but ends before the segment: a device that cannot give the BIOS.
-    std::string devMem = dir_.Write("mem", std::string(4096, '\0'));
-    EXPECT_EQ(ReadBoardInfo(devMem, dir_.File("quillon.ini"), names_, &info_), 0);
-    EXPECT_TRUE(InfoUntouched());
-    ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_EQ(g_messages[0].title, "Error");
-    EXPECT_EQ(g_messages[0].text, "Failure: Open Device");
+// Only a device that cannot be opened has a message; one that opens and
+// then cannot give the segment (a short /dev/mem, a folder) is a failed map
+// request, answered with 0 in silence.
+TEST_F(ReadBoardInfoTest, OnlyAFailedOpenShowsOpenDeviceFailure) {
+    const struct {
+        const char* what;
+        std::function<std::string()> make;
+        const char* message;
+    } cases[] = {
+        {"ends before the segment",
+         [&] { return dir_.Write("short-mem", std::string(4096, '\0')); }, nullptr},
+        {"ends inside the segment",
+         [&] {
+             std::string path = dir_.Write("cut-mem", "");
+             std::ofstream out(path, std::ios::binary);
+             out.seekp(static_cast<std::streamoff>(physmem::kBiosSegmentBase + 0x8000));
+             out.put('x');
+             return path;
+         },
+         nullptr},
+        {"a folder",
+         [&] {
+             std::string path = dir_.File("folder-mem");
+             ::mkdir(path.c_str(), 0755);
+             return path;
+         },
+         nullptr},
+        {"a link loop",
+         [&] {
+             std::string path = dir_.File("loop-mem");
+             ::symlink(path.c_str(), path.c_str());
+             return path;
+         },
+         "Failure: Open Device"},
+    };
+    for (const auto& c : cases) {
+        g_messages.clear();
+        std::memset(&info_, 0xEE, sizeof info_);
+        EXPECT_EQ(ReadBoardInfo(c.make(), dir_.File("quillon.ini"), names_, &info_), 0) << c.what;
+        EXPECT_TRUE(InfoUntouched()) << c.what;
+        if (c.message == nullptr) {
+            EXPECT_TRUE(g_messages.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(g_messages.size(), 1u) << c.what;
+        EXPECT_EQ(g_messages[0].title, "Error");
+        EXPECT_EQ(g_messages[0].text, c.message);
+    }
 }
 
 TEST_F(ReadBoardInfoTest, NullRecordIsRefused) {

@@ -17,7 +17,7 @@ fi
 
 mkdir -p "$out" || exit 1
 bin="$out/pellix_fuzz"
-sources="$src/fuzz/pellix_fuzz.cpp $src/board_table.cpp $src/profile.cpp"
+sources="$src/fuzz/pellix_fuzz.cpp $src/board_table.cpp $physmem/profile.cpp $physmem/small_file.cpp"
 if [ ! -x "$bin" ] || [ -n "$(find "$src" "$physmem" \( -name '*.cpp' -o -name '*.h' \) -newer "$bin")" ]; then
     echo "building $bin"
     "$clangxx" -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined \

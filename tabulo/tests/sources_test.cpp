@@ -2,6 +2,7 @@
 // DMI id files, in that order, and which failures the user gets to see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "physmem.h"
 #include "tabulo.h"
 #include "test_files.h"
+#include "trace.h"
 
 namespace tabulo_test {
 namespace {
@@ -22,6 +24,16 @@ std::vector<std::string> g_messages;
 
 void Collect(const char* title, const char* text) {
     g_messages.push_back(std::string(title) + "|" + text);
+}
+
+std::vector<std::string> g_traced;
+
+void Trace(const char* line) {
+    g_traced.push_back(line);
+}
+
+bool Traced(const std::string& line) {
+    return std::find(g_traced.begin(), g_traced.end(), line) != g_traced.end();
 }
 
 class SourcesTest : public ::testing::Test {
@@ -95,12 +107,16 @@ TEST_F(SourcesTest, KernelTablesComeBeforeDevMem) {
     EXPECT_EQ(tabulo::InitialFrom(sources), 1);
     EXPECT_STREQ(DMI_BiosVendor(), "Kernel");
 
-    // An entry point that is not one is reported, and the next source used.
+    // An entry point that is not one leaves the next source to try, in
+    // silence: the trace tells why.
     WriteText(sources.smbiosEntryPoint, "garbage");
+    g_traced.clear();
+    tabulo::SetTraceReceiver(Trace);
     EXPECT_EQ(tabulo::InitialFrom(sources), 1);
+    tabulo::SetTraceReceiver(nullptr);
     EXPECT_STREQ(DMI_BiosVendor(), "Segment");
-    ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_EQ(g_messages[0].rfind("Error|Failure: SMBIOS tables unusable.", 0), 0u) << g_messages[0];
+    EXPECT_TRUE(g_messages.empty());
+    EXPECT_TRUE(Traced(sources.smbiosEntryPoint + ": SMBIOS entry point has no known anchor"));
 }
 
 TEST_F(SourcesTest, DevMemThatExistsButCannotBeReadIsReported) {

@@ -1,16 +1,16 @@
 #include "profile.h"
 
 #include <climits>
-#include <fstream>
-#include <iterator>
 
-namespace pellix {
+#include "physmem.h"
+
+namespace physmem {
 
 namespace {
 
-// The product's file is a few hundred bytes; the cap keeps a wrong file
-// (a device node, a huge log) from being read whole.
-constexpr std::streamsize kMaxProfileBytes = 1 << 20;
+// The product's files are a few kilobytes; the cap keeps a wrong file (a
+// device node, a huge log) from being read whole.
+constexpr std::size_t kMaxProfileBytes = 1u << 20;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -26,20 +26,14 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-            return false;
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
         }
     }
-    return true;
+    return lower;
 }
 
 std::string_view Unquote(std::string_view value) {
@@ -68,18 +62,10 @@ Profile Profile::Parse(std::string_view text) {
         }
         if (line.front() == '[') {
             std::size_t close = line.find(']');
-            std::string_view name = Trim(line.substr(1, close == std::string_view::npos
-                                                            ? std::string_view::npos
-                                                            : close - 1));
-            current = nullptr;
-            bool seen = false;
-            for (const Section& section : profile.sections_) {
-                seen = seen || EqualsNoCase(section.name, name);
-            }
-            if (!seen) {
-                profile.sections_.push_back({std::string(name), {}});
-                current = &profile.sections_.back();
-            }
+            std::string_view name = Trim(line.substr(
+                1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+            auto [where, added] = profile.sections_.try_emplace(Lower(name));
+            current = added ? &where->second : nullptr;
             continue;
         }
         if (current == nullptr) {
@@ -89,54 +75,58 @@ Profile Profile::Parse(std::string_view text) {
         std::string_view key = Trim(line.substr(0, equals));
         std::string_view value =
             equals == std::string_view::npos ? std::string_view{} : Trim(line.substr(equals + 1));
-        current->entries.push_back({std::string(key), std::string(Unquote(value))});
+        current->try_emplace(Lower(key), Unquote(value));
     }
     return profile;
 }
 
-bool Profile::Load(const std::string& path, Profile& profile) {
+bool Profile::Load(const std::string& path, Profile& profile, std::string* problem) {
     profile = Profile{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (path.empty()) {
+        // No known folder means no file: never a name relative to the
+        // working directory.
+        if (problem != nullptr) {
+            *problem = "no profile file";
+        }
         return false;
     }
-    std::string text(static_cast<std::size_t>(kMaxProfileBytes), '\0');
-    in.read(text.data(), kMaxProfileBytes);
-    if (in.bad()) {
+    std::string text;
+    ReadResult read = ReadSmallFile(path, kMaxProfileBytes, text);
+    if (read.status != ReadStatus::Ok) {
+        if (problem != nullptr) {
+            *problem = read.detail;
+        }
         return false;
     }
-    text.resize(static_cast<std::size_t>(in.gcount()));
     profile = Parse(text);
     return true;
 }
 
-const Profile::Entry* Profile::Find(std::string_view section, std::string_view key) const {
-    for (const Section& s : sections_) {
-        if (!EqualsNoCase(s.name, section)) {
-            continue;
-        }
-        for (const Entry& entry : s.entries) {
-            if (EqualsNoCase(entry.key, key)) {
-                return &entry;
-            }
-        }
+bool Profile::HasSection(std::string_view section) const {
+    return sections_.find(Lower(section)) != sections_.end();
+}
+
+const std::string* Profile::Find(std::string_view section, std::string_view key) const {
+    auto s = sections_.find(Lower(section));
+    if (s == sections_.end()) {
         return nullptr;
     }
-    return nullptr;
+    auto k = s->second.find(Lower(key));
+    return k != s->second.end() ? &k->second : nullptr;
 }
 
 std::string Profile::GetString(std::string_view section, std::string_view key,
                                std::string_view fallback) const {
-    const Entry* entry = Find(section, key);
-    return std::string(entry != nullptr ? std::string_view(entry->value) : fallback);
+    const std::string* value = Find(section, key);
+    return value != nullptr ? *value : std::string(fallback);
 }
 
 int Profile::GetInt(std::string_view section, std::string_view key, int fallback) const {
-    const Entry* entry = Find(section, key);
+    const std::string* entry = Find(section, key);
     if (entry == nullptr) {
         return fallback;
     }
-    std::string_view text = Trim(entry->value);
+    std::string_view text = Trim(*entry);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -164,4 +154,4 @@ int Profile::GetInt(std::string_view section, std::string_view key, int fallback
     return static_cast<int>(value);
 }
 
-}  // namespace pellix
+}  // namespace physmem
