@@ -164,6 +164,30 @@ TEST_P(FixtureTest, KernelTablesMatchDmidecode) {
     EXPECT_EXIT(ReadAndCompare(sources, expected, dir.path()), ::testing::ExitedWithCode(0), "");
 }
 
+// Firmware that gives its SMBIOS 2.1 entry point a length of 30 bytes (the
+// kernel accepts that and exports 30 bytes) still has its table read from
+// the kernel's files, with the count from bytes 0x1C-0x1D.
+TEST(ThirtyByteEntryPoint, KernelTablesMatchDmidecode) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string base = DataDir() + "/smbios/dell-poweredge-8450-intel-2001";
+    std::vector<ReferenceStructure> reference =
+        ReadReference(base + ".bin.dmidecode-u.txt", base + ".bin.dmidecode.txt");
+    Bytes entryPoint = ReadFile(base + ".ep30");
+    ASSERT_EQ(entryPoint.size(), 30u);
+    ASSERT_EQ(entryPoint[5], 30);
+    Bytes dump = ReadFile(base + ".bin");
+    TempDir dir;
+    tabulo::ImageSources sources;
+    sources.smbiosEntryPoint = dir.File("smbios_entry_point");
+    sources.smbiosTable = dir.File("DMI");
+    sources.devMem = dir.File("no-mem");
+    sources.dmiIdDir = dir.File("no-id");
+    WriteFile(sources.smbiosEntryPoint, entryPoint);
+    WriteFile(sources.smbiosTable, Bytes(dump.begin() + 0x20, dump.end()));
+    Expected expected = ExpectedAnswers(reference, static_cast<int>(reference.size()));
+    EXPECT_EXIT(ReadAndCompare(sources, expected, dir.path()), ::testing::ExitedWithCode(0), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Dumps, FixtureTest, ::testing::ValuesIn(FixtureNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -145,6 +146,37 @@ TEST_F(DescribeTest, MissingFileGivesEmptyTexts) {
     tabulo::SetDescriptionFile(dir.File("absent.ini"));
     EXPECT_STREQ(tabulo::DescribeValue("Slot Type", 6), "");
     EXPECT_STREQ(tabulo::DescribeBit("Memory Types", 0x80, 7), "");
+}
+
+// DMI.INI is read with the shared profile reader: a file saved with a
+// byte-order mark keeps its first section, and a section repeated further
+// down does not change the first one's descriptions.
+TEST_F(DescribeTest, ByteOrderMarkAndRepeatedSections) {
+    WriteText(dir.File("DMI.INI"),
+              "\xEF\xBB\xBF[Slot Type]\r\n"
+              "06h=PCI\r\n"
+              "[Port Types]\r\n"
+              "01h=Parallel Port XT/AT Compatible\r\n"
+              "[SLOT TYPE]\r\n"
+              "06h=Replaced\r\n"
+              "07h=Added\r\n");
+    tabulo::SetDescriptionFile(dir.File("DMI.INI"));
+    EXPECT_STREQ(tabulo::DescribeValue("Slot Type", 6), "PCI");
+    EXPECT_STREQ(tabulo::DescribeValue("Slot Type", 7), "");
+    EXPECT_STREQ(tabulo::DescribeValue("Port Types", 1), "Parallel Port XT/AT Compatible");
+}
+
+// Where the library's folder cannot be found there is no description file,
+// never one in the working directory.
+TEST_F(DescribeTest, NoFolderReadsNoFileFromTheWorkingDirectory) {
+    std::string saved = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir.path());
+    tabulo::SetDescriptionFile("");
+    std::string value = tabulo::DescribeValue("Slot Type", 6);
+    std::string bit = tabulo::DescribeBit("Memory Types", 0x80, 7);
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(bit, "");
 }
 
 TEST(ShippedDescriptions, HoldEverySectionTheDecodersAsk) {

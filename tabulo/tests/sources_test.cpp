@@ -155,6 +155,40 @@ TEST_F(SourcesTest, SegmentWithoutAnchorFallsBackSilently) {
     EXPECT_TRUE(g_messages.empty());
 }
 
+// Only the low 16 bits of the anchor's table address are used, so a table
+// that lies outside the F segment (the firmware keeps it elsewhere) would
+// have unrelated segment bytes decoded: that source is passed over, in
+// silence, for the next one.
+TEST_F(SourcesTest, DevMemTableOutsideTheSegmentFallsThrough) {
+    WriteDmiId();
+    Bytes table = TableBuilder().Add(0, Bytes(14, 0), {"Unrelated"}).End().bytes();
+    const struct {
+        std::uint32_t address;
+        const char* vendor;
+    } cases[] = {
+        {0x000E1000, "Award Software International, Inc."},  // below the segment
+        {0x00101000, "Award Software International, Inc."},  // above 1 MiB
+        {0xBFF01000, "Award Software International, Inc."},  // high memory
+        {0x000F1000, "Unrelated"},                           // in the segment
+    };
+    for (const auto& c : cases) {
+        Bytes segment = SegmentWithTable(table, 2, 0x100, 0x1000);
+        for (int i = 0; i < 4; ++i) {
+            segment[0x100 + 8 + i] = static_cast<std::uint8_t>(c.address >> (8 * i));
+        }
+        sources.devMem = dir.File("mem");
+        WriteDevMem(sources.devMem, segment);
+        g_traced.clear();
+        tabulo::SetTraceReceiver(Trace);
+        EXPECT_EQ(tabulo::InitialFrom(sources), 1) << std::hex << c.address;
+        tabulo::SetTraceReceiver(nullptr);
+        EXPECT_STREQ(DMI_BiosVendor(), c.vendor) << std::hex << c.address;
+        EXPECT_EQ(Traced("table outside the F segment"), c.vendor != std::string("Unrelated"))
+            << std::hex << c.address;
+        EXPECT_TRUE(g_messages.empty()) << std::hex << c.address;
+    }
+}
+
 // Runs as a user without privileges: the kernel's tables and /dev/mem are
 // root-only, so the DMI id files are all there is.  The reading happens in
 // a child that gives up root; this process then removes the test's folder,
@@ -236,6 +270,21 @@ TEST(SmbiosEntryPoint, CountsComeFromTheEntryPointOrTheWalk) {
              e[0x1C] = 7;
              return e;
          }(), physmem::ReadStatus::Ok, 7},
+        {"2.1 entry point of 30 bytes", [] {
+             Bytes e(0x1E, 0);
+             std::memcpy(e.data(), "_SM_", 4);
+             e[5] = 0x1E;
+             std::memcpy(e.data() + 0x10, "_DMI_", 5);
+             e[0x1C] = 0x34;
+             e[0x1D] = 0x12;
+             return e;
+         }(), physmem::ReadStatus::Ok, 0x1234},
+        {"2.x without its count", [] {
+             Bytes e(0x1D, 0);
+             std::memcpy(e.data(), "_SM_", 4);
+             std::memcpy(e.data() + 0x10, "_DMI_", 5);
+             return e;
+         }(), physmem::ReadStatus::Failed, 0},
         {"legacy anchor alone", [] {
              Bytes e(15, 0);
              std::memcpy(e.data(), "_DMI_", 5);

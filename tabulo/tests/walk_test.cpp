@@ -5,11 +5,13 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "decoders.h"
 #include "library.h"
 #include "tabulo.h"
 #include "test_files.h"
+#include "trace.h"
 #include "walk.h"
 
 namespace tabulo_test {
@@ -52,6 +54,42 @@ Bytes Processor(int speed, int l1, int l2, int l3) {
 // Type 6 body (offsets 4 to 0x0B).
 Bytes Module(std::uint8_t speed, std::uint8_t installed) {
     return {1, 0x01, speed, 0x02, 0x00, installed, installed, 0};
+}
+
+std::vector<std::string> g_traced;
+
+// The trace shows the entry point's and the table's first bytes as read,
+// and each memory module's speed as text.
+TEST_F(WalkTest, TraceShowsEntryPointBytesAndModuleSpeed) {
+    Bytes table = TableBuilder().Add(6, Module(60, 0x83), {"DIMM0"}).Add(6, Module(0, 0x7F), {"DIMM1"})
+                      .End().bytes();
+    g_traced.clear();
+    tabulo::SetTraceReceiver([](const char* line) { g_traced.push_back(line); });
+    EXPECT_EQ(Read(table, 3), 1);
+    tabulo::SetTraceReceiver(nullptr);
+
+    std::vector<std::string> bytes;
+    for (const std::string& line : g_traced) {
+        if (line.rfind("Byte[", 0) == 0) {
+            bytes.push_back(line);
+        }
+    }
+    ASSERT_EQ(bytes.size(), 30u);  // 15 of the entry point, 15 of the table
+    EXPECT_EQ(bytes[0], "Byte[ 0]=5f");
+    EXPECT_EQ(bytes[4], "Byte[ 4]=5f");
+    EXPECT_EQ(bytes[9], "Byte[ 9]=10");   // table address 0x000F1000, byte 1
+    EXPECT_EQ(bytes[10], "Byte[10]=0f");  // byte 2
+    EXPECT_EQ(bytes[12], "Byte[12]=03");  // count
+    EXPECT_EQ(bytes[15], "Byte[ 0]=06");  // the table's first structure, type 6
+    EXPECT_EQ(bytes[16], "Byte[ 1]=0c");  // its length
+
+    std::vector<std::string> speeds;
+    for (const std::string& line : g_traced) {
+        if (line.rfind("Str_Speed=", 0) == 0) {
+            speeds.push_back(line);
+        }
+    }
+    EXPECT_EQ(speeds, (std::vector<std::string>{"Str_Speed=<60ns>", "Str_Speed=<0ns>"}));
 }
 
 TEST_F(WalkTest, AnchorOffTheSixteenByteGridIsNotFound) {
