@@ -119,9 +119,10 @@ PELLIX_STATIC_ASSERT(offsetof(BoardInfo, boardMarker) == 1125, "BoardInfo.boardM
  *     present component (nibble not 0) gets its kind, its index and the name
  *     of that index in quillon.ini (empty when the file has none).
  *
- * A /dev/mem that does not exist or that the caller may not read (it needs
- * root) gives 0 with no message; a /dev/mem that cannot be read for another
- * reason gives 0 and the message "Failure: Open Device" titled "Error".
+ * A /dev/mem that does not exist, that the caller may not read (it needs
+ * root), or that opens and then does not deliver the segment gives 0 with no
+ * message; only a /dev/mem that exists and cannot be opened gives 0 and the
+ * message "Failure: Open Device" titled "Error".
  *
  * Component names are read from quillon.ini at every successful call and
  * kept: an entry the file no longer names keeps the name an earlier call
