@@ -11,6 +11,7 @@
 #include "dmi_data.h"
 #include "physmem.h"
 #include "tabulo.h"
+#include "trace.h"
 #include "walk.h"
 
 namespace {
@@ -44,6 +45,12 @@ void AskEverything() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     tabulo::SetDescriptionFile(TABULO_INI_FILE);
+    // Every trace line is formatted, so a text argument that is not ended
+    // inside its buffer shows as a bad read.
+    tabulo::SetTraceReceiver([](const char* line) {
+        volatile std::size_t length = std::strlen(line);
+        (void)length;
+    });
     return 0;
 }
 
