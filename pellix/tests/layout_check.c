@@ -5,6 +5,9 @@
  *   layout_check LIB                 offsets and sizes, and the three exports
  *   layout_check --make-fixture DIR  writes DIR/dev/mem and DIR/lib/quillon.ini
  *   layout_check LIB --fake-board    also reads the board of --make-fixture
+ *   layout_check --make-short-fixture DIR  writes a DIR/dev/mem that ends
+ *                                    inside the BIOS segment
+ *   layout_check LIB --short-mem     expects 0 from it, without a message
  *                                    (run with DIR/dev mounted on /dev)
  *
  * The expected bytes are written out by offset, not through the struct, so a
@@ -82,6 +85,16 @@ static int MakeFixture(const char* dir) {
     return WriteFile(path, kIni, sizeof kIni - 1, 0) ? 0 : 1;
 }
 
+/* A /dev/mem that opens and then ends half-way into the segment. */
+static int MakeShortFixture(const char* dir) {
+    static unsigned char half[32768];
+    char path[4096];
+    memcpy(half, "QZRT", 4);
+    MakeRecord(half + 4);
+    snprintf(path, sizeof path, "%s/dev/mem", dir);
+    return WriteFile(path, half, sizeof half, 0xF0000L) ? 0 : 1;
+}
+
 static void CheckLayout(void) {
     CHECK(sizeof(BoardInfo) == 1126);
     CHECK(sizeof(OnboardComponent) == 34);
@@ -154,6 +167,26 @@ static void CheckFakeBoard(GetHWInfoFn getHWInfo, CheckMotherBoardFn checkMother
     CHECK(messageCount == 0);
 }
 
+static void CheckShortMem(GetHWInfoFn getHWInfo, CheckMotherBoardFn checkMotherBoard) {
+    static unsigned char raw[1126];
+    char maker[PELLIX_MAKER_SIZE];
+    size_t i;
+
+    memset(raw, 0xEE, sizeof raw);
+    CHECK(getHWInfo((BoardInfo*)raw) == 0);
+    for (i = 0; i < sizeof raw; ++i) {
+        if (raw[i] != 0xEE) {
+            fprintf(stderr, "byte %d written\n", (int)i);
+            ++failures;
+            break;
+        }
+    }
+    memset(maker, 'x', sizeof maker);
+    CHECK(checkMotherBoard(maker) == 0);
+    CHECK(maker[0] == '\0');
+    CHECK(messageCount == 0);
+}
+
 int main(int argc, char** argv) {
     void* library;
     GetHWInfoFn getHWInfo;
@@ -163,8 +196,12 @@ int main(int argc, char** argv) {
     if (argc == 3 && strcmp(argv[1], "--make-fixture") == 0) {
         return MakeFixture(argv[2]);
     }
+    if (argc == 3 && strcmp(argv[1], "--make-short-fixture") == 0) {
+        return MakeShortFixture(argv[2]);
+    }
     if (argc < 2) {
-        fprintf(stderr, "usage: %s LIB [--fake-board] | --make-fixture DIR\n", argv[0]);
+        fprintf(stderr, "usage: %s LIB [--fake-board | --short-mem] | --make-fixture DIR |"
+                        " --make-short-fixture DIR\n", argv[0]);
         return 2;
     }
     CheckLayout();
@@ -186,6 +223,9 @@ int main(int argc, char** argv) {
         CHECK(checkMotherBoard(NULL) == 0);
         if (argc == 3 && strcmp(argv[2], "--fake-board") == 0) {
             CheckFakeBoard(getHWInfo, checkMotherBoard);
+        }
+        if (argc == 3 && strcmp(argv[2], "--short-mem") == 0) {
+            CheckShortMem(getHWInfo, checkMotherBoard);
         }
         setHandler(NULL);
     }
