@@ -238,10 +238,8 @@ class FlakyStore final : public ValueStore {
 public:
     bool failing = false;
     std::map<std::string, std::string> values;
-    bool KeyExists() override { return true; }
-    bool CreateKeyWith(const std::vector<std::pair<std::string, std::string>>&) override {
-        return true;
-    }
+    ReadStatus FindKey() override { return ReadStatus::Ok; }
+    bool FillKey(const Values&) override { return true; }
     ReadStatus Read(std::string_view name, std::string* data) override {
         if (failing) {
             return ReadStatus::Failed;
