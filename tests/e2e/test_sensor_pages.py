@@ -143,4 +143,4 @@ class SensorPagesTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    harness.main()
