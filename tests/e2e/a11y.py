@@ -3,8 +3,12 @@ interface (AT-SPI over D-Bus), the way a screen reader does: what a label
 says, checked without guessing it from pixels.  The program runs with
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 so that Qt joins the accessibility bus of
 the test's private session bus (at-spi2-core starts that bus on demand)."""
+import os
+import unittest
+
 import dbus
 
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 ROOT = "/org/a11y/atspi/accessible/root"
 ACCESSIBLE = "org.a11y.atspi.Accessible"
 PROPERTIES = "org.freedesktop.DBus.Properties"
@@ -16,6 +20,8 @@ PROGRAM_ENV = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
 
 class Texts:
     def __init__(self, session_address):
+        if not os.path.exists(BUS_LAUNCHER):
+            raise unittest.SkipTest("missing tools: at-spi-bus-launcher (at-spi2-core)")
         session = dbus.bus.BusConnection(session_address)
         try:
             launcher = session.get_object("org.a11y.Bus", "/org/a11y/bus")
