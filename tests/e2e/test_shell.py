@@ -156,6 +156,22 @@ class StartUpTest(unittest.TestCase):
             with open(path, "rb") as f:
                 self.assertEqual(f.read(), before)
 
+    def test_read_only_store_folder_is_fatal_with_a_clear_message(self):
+        harness.require("setpriv")
+        with Session() as s:
+            folder = os.path.join(s.tmp, "read-only-state")
+            os.makedirs(folder, mode=0o555)
+            os.chmod(folder, 0o555)
+            # Root ignores file modes; without that right the folder is read-only.
+            proc = s.start(wrapper=["setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner",
+                                    "--"], CORVANE_STATE_DIR=folder)
+            box = s.wait_window("Corvane", timeout=15)
+            wait_for(lambda: "Permission denied" in s.log(proc), 5, "stderr text")
+            self.assertIn(folder, s.log(proc))
+            s.key(box, "Return")
+            self.assertEqual(proc.wait(timeout=10), 255)
+            self.assertEqual(os.listdir(folder), [])
+
     def test_unsupported_chip_ends_with_255(self):
         with Session(scenario="chip = W83627HF\nP12V = not-a-number\n") as s:
             proc = s.start()
