@@ -205,7 +205,8 @@ bool MonitorSettings::WriteLimits(int item, double upper, double lower) {
     if (item < 3 || !upperName || !lowerName) {
         return false;
     }
-    if (!store_.WriteAll({{upperName, FormatStoredValue(upper)}, {lowerName, FormatStoredValue(lower)}})) {
+    if (!store_.WriteAll(
+            {{upperName, FormatStoredValue(upper)}, {lowerName, FormatStoredValue(lower)}})) {
         Report(kWriteFailure, store_.LastError());
         return false;
     }

@@ -59,8 +59,8 @@ std::string StoreMessage(const std::string& path, int rc, const std::string& why
         return "The settings store " + path + " is damaged (" + why +
                "). Move it away to start with default settings, or restore it from a backup.";
     default:
-        return "The settings store " + path + (writing ? " cannot be written: " : " cannot be read: ") +
-               why;
+        return "The settings store " + path +
+               (writing ? " cannot be written: " : " cannot be read: ") + why;
     }
 }
 

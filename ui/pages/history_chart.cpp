@@ -64,11 +64,12 @@ std::optional<int> ChartSettingItem(int chartId) {
 
 void ShowLimitNotSaved(QWidget* near, const std::string& reason) {
     static QPointer<QMessageBox> box;
-    const QString text = QStringLiteral("%1\nThe new limit was not saved; the limit in force stays.")
-                             .arg(QString::fromStdString(reason));
+    const QString text =
+        QStringLiteral("%1\nThe new limit was not saved; the limit in force stays.")
+            .arg(QString::fromStdString(reason));
     if (!box) {
-        box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Corvane"), text, QMessageBox::Ok,
-                              near ? near->window() : nullptr);
+        box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Corvane"), text,
+                              QMessageBox::Ok, near ? near->window() : nullptr);
         box->setObjectName(QStringLiteral("LimitNotSaved"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setModal(false);
