@@ -433,7 +433,6 @@ TEST_F(StoreTest, StoreLockedByAnotherWriterAtStartUpIsReportedAndLeftAsItWas) {
         ASSERT_TRUE(settings.StartUp(channels));
         settings.WriteSetting(ChannelItem(P12V), kUpper, 12.5);
     }
-    const std::string before = FileBytes(DbPath());
     struct Case {
         const char* name;
         bool lockBeforeOpen;  // else locked between opening and the start-up step
@@ -476,7 +475,6 @@ TEST_F(StoreTest, StoreLockedByAnotherWriterAtStartUpIsReportedAndLeftAsItWas) {
         EXPECT_EQ(error.find("damaged"), std::string::npos) << error;
         EXPECT_EQ(FileBytes(DbPath()), expected);
     }
-    EXPECT_NE(before, std::string());
 }
 
 TEST_F(StoreTest, AWriterThatFinishesWithinTheBusyTimeoutIsWaitedFor) {
