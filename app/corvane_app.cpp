@@ -143,8 +143,8 @@ bool CCorvaneApp::InitInstance(const FrameFactory& makeFrame) {
             TraceLine("%s", message.c_str());
         });
     if (!settings_->StartUp(activeChannels_)) {
-        FatalError(QStringLiteral("The settings store %1 cannot be written: %2")
-                       .arg(QString::fromStdString(path), QString::fromStdString(settings_->Error())));
+        // The store's own text names the file and says what went wrong.
+        FatalError(QString::fromStdString(settings_->Error()));
     }
 
     context_ = std::make_unique<MonitorContext>(

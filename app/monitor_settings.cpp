@@ -116,8 +116,15 @@ double MonitorSettings::DefaultValue(int item, int kind) const {
 }
 
 bool MonitorSettings::StartUp(ChannelTable& channels) {
-    if (!store_.KeyExists()) {
-        std::vector<std::pair<std::string, std::string>> values;
+    switch (store_.FindKey()) {
+    case ValueStore::ReadStatus::Failed:
+        // Never taken for a first run: that would put defaults over the
+        // user's values.
+        return false;
+    case ValueStore::ReadStatus::Missing: {
+        // Values without their key (a key row lost, an older file) are the
+        // user's and stay; only the missing ones get the chip defaults.
+        ValueStore::Values values;
         for (int item = 0; item < kSettingItems; ++item) {
             for (int kind = 0; kind < kSettingKinds; ++kind) {
                 if (const char* name = SettingName(item, kind)) {
@@ -125,10 +132,19 @@ bool MonitorSettings::StartUp(ChannelTable& channels) {
                 }
             }
         }
-        return store_.CreateKeyWith(values);
+        if (!store_.FillKey(values)) {
+            return false;
+        }
+        break;
+    }
+    case ValueStore::ReadStatus::Ok:
+        break;
     }
     for (int channel = 0; channel < kChannelCount; ++channel) {
         channels[channel].checked = ReadSetting(ChannelItem(channel), kChecked);
+        if (lastReadFailed_) {
+            return false;
+        }
     }
     return true;
 }
@@ -153,6 +169,7 @@ double MonitorSettings::ReadSetting(int item, int kind) {
     } else if (status == ValueStore::ReadStatus::Failed) {
         Report(kReadFailure, store_.LastError());
     }
+    lastReadFailed_ = status == ValueStore::ReadStatus::Failed;
     if (status != ValueStore::ReadStatus::Failed) {
         reported_[kReadFailure] = false;
     }
@@ -168,17 +185,35 @@ double MonitorSettings::ReadSetting(int item, int kind) {
     return result;
 }
 
-void MonitorSettings::WriteSetting(int item, int kind, double value) {
+bool MonitorSettings::WriteSetting(int item, int kind, double value) {
     const char* name = SettingName(item, kind);
     if (!name) {
-        return;
+        return false;
     }
-    if (store_.Write(name, FormatStoredValue(value))) {
-        reported_[kWriteFailure] = false;
-        lastRead_[item][kind].reset();
-    } else {
+    if (!store_.Write(name, FormatStoredValue(value))) {
         Report(kWriteFailure, store_.LastError());
+        return false;
     }
+    reported_[kWriteFailure] = false;
+    lastRead_[item][kind].reset();
+    return true;
+}
+
+bool MonitorSettings::WriteLimits(int item, double upper, double lower) {
+    const char* upperName = SettingName(item, kUpper);
+    const char* lowerName = SettingName(item, kLower);
+    if (item < 3 || !upperName || !lowerName) {
+        return false;
+    }
+    if (!store_.WriteAll(
+            {{upperName, FormatStoredValue(upper)}, {lowerName, FormatStoredValue(lower)}})) {
+        Report(kWriteFailure, store_.LastError());
+        return false;
+    }
+    reported_[kWriteFailure] = false;
+    lastRead_[item][kUpper].reset();
+    lastRead_[item][kLower].reset();
+    return true;
 }
 
 std::optional<std::string> MonitorSettings::ReadText(const char* name) {

@@ -47,16 +47,21 @@ public:
     // go to `report`, once per kind of failure until the store works again.
     MonitorSettings(ValueStore& store, const ChannelTable& channels, Reporter report);
 
-    // Start-up: a new store gets every value from the chip defaults; an
-    // existing one gives the ten check flags to `channels`.  False when a new
-    // store could not be written (the reason is in Error()).
+    // Start-up: a store without the key gets every value it lacks from the
+    // chip defaults (a value that is there is never replaced); then the ten
+    // check flags go to `channels`.  False when the store cannot be read or
+    // written; Error() names the file and the reason.
     bool StartUp(ChannelTable& channels);
 
     // Never fails: a value that is missing, unreadable or not a number gives
     // the last value read for it, else its first-run default.  Intervals are
     // at least 1 second and check flags exactly 0.0 or 1.0.
     double ReadSetting(int item, int kind);
-    void WriteSetting(int item, int kind, double value);
+    // False when the value was not stored (reported, and in Error()).
+    bool WriteSetting(int item, int kind, double value);
+    // A channel item's upper and lower limit together: both are stored or,
+    // on failure, neither, and the limits in force stay as they were.
+    bool WriteLimits(int item, double upper, double lower);
 
     // The first-run value of an item.
     double DefaultValue(int item, int kind) const;
@@ -74,6 +79,7 @@ private:
     Reporter report_;
     std::array<std::array<std::optional<double>, kSettingKinds>, kSettingItems> lastRead_{};
     std::array<bool, 3> reported_{};  // read failure, bad value, write failure
+    bool lastReadFailed_ = false;
 };
 
 }  // namespace corvane

@@ -47,7 +47,33 @@ std::string HomeDir() {
     return "/tmp";
 }
 
+// The user's message for SQLite's result `rc` on the store at `path`.
+std::string StoreMessage(const std::string& path, int rc, const std::string& why, bool writing) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "The settings store " + path + " is locked by another program (" + why +
+               "). Try again when that program has finished with it.";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "The settings store " + path + " is damaged (" + why +
+               "). Move it away to start with default settings, or restore it from a backup.";
+    default:
+        return "The settings store " + path +
+               (writing ? " cannot be written: " : " cannot be read: ") + why;
+    }
+}
+
 }  // namespace
+
+bool ValueStore::WriteAll(const Values& values) {
+    for (const auto& [name, data] : values) {
+        if (!Write(name, data)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string ResolveStateDir(std::string* error, const std::string& systemDir) {
     if (const char* dir = std::getenv("CORVANE_STATE_DIR"); dir && *dir) {
@@ -76,21 +102,24 @@ std::string ResolveStateDir(std::string* error, const std::string& systemDir) {
 }
 
 std::unique_ptr<SqliteValueStore> SqliteValueStore::Open(const std::string& path,
-                                                         std::string* error) {
+                                                         std::string* error, int busyTimeoutMs) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](const std::string& what) {
-        *error = "The settings store " + path + " " + what;
+    auto fail = [&](const std::string& message) {
+        *error = message;
         sqlite3_close(db);
         return nullptr;
     };
     if (rc != SQLITE_OK) {
-        return fail(std::string("cannot be opened: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        return fail("The settings store " + path + " cannot be opened: " +
+                    (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     }
-    sqlite3_busy_timeout(db, 2000);
+    // Another process may be writing: wait for it, but not forever.
+    sqlite3_busy_timeout(db, busyTimeoutMs);
 
     // Check before writing anything: a damaged file must stay as it is so
-    // that the user can recover it.
+    // that the user can recover it.  A file that cannot be checked (locked,
+    // unreadable) is reported as such, never as damaged.
     std::string integrity;
     char* message = nullptr;
     rc = sqlite3_exec(
@@ -107,14 +136,13 @@ std::unique_ptr<SqliteValueStore> SqliteValueStore::Open(const std::string& path
     if (rc != SQLITE_OK || !integrity.empty()) {
         std::string why = rc != SQLITE_OK ? (message ? message : sqlite3_errstr(rc)) : integrity;
         sqlite3_free(message);
-        return fail("is damaged (" + why +
-                    "). Move it away to start with default settings, or restore it from a backup.");
+        return fail(StoreMessage(path, rc != SQLITE_OK ? rc : SQLITE_CORRUPT, why, false));
     }
     rc = sqlite3_exec(db, kSchema, nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
         std::string why = message ? message : sqlite3_errstr(rc);
         sqlite3_free(message);
-        return fail("cannot be written: " + why);
+        return fail(StoreMessage(path, rc, why, true));
     }
 
     std::unique_ptr<SqliteValueStore> store(new SqliteValueStore(db, path));
@@ -131,6 +159,7 @@ SqliteValueStore::~SqliteValueStore() {
     sqlite3_finalize(readStmt_);
     sqlite3_finalize(writeStmt_);
     sqlite3_finalize(keyStmt_);
+    sqlite3_finalize(addStmt_);
     sqlite3_close(db_);
 }
 
@@ -140,9 +169,11 @@ bool SqliteValueStore::Prepare() {
         "INSERT INTO registry_values(key, name, type, data) VALUES(?1, ?2, 'REG_SZ', ?3)"
         " ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data",
         "SELECT 1 FROM registry_keys WHERE path = ?1",
+        // Filling a key never replaces what is there.
+        "INSERT OR IGNORE INTO registry_values(key, name, type, data) VALUES(?1, ?2, 'REG_SZ', ?3)",
     };
-    sqlite3_stmt** stmts[] = {&readStmt_, &writeStmt_, &keyStmt_};
-    for (int i = 0; i < 3; ++i) {
+    sqlite3_stmt** stmts[] = {&readStmt_, &writeStmt_, &keyStmt_, &addStmt_};
+    for (int i = 0; i < 4; ++i) {
         if (sqlite3_prepare_v3(db_, sql[i], -1, SQLITE_PREPARE_PERSISTENT, stmts[i], nullptr) !=
             SQLITE_OK) {
             lastError_ = sqlite3_errmsg(db_);
@@ -152,45 +183,83 @@ bool SqliteValueStore::Prepare() {
     return true;
 }
 
-void SqliteValueStore::Fail(const char* what) {
-    lastError_ = std::string(what) + " " + path_ + ": " + sqlite3_errmsg(db_);
+void SqliteValueStore::Fail(int rc, bool writing) {
+    lastError_ = StoreMessage(path_, rc, sqlite3_errmsg(db_), writing);
 }
 
-bool SqliteValueStore::KeyExists() {
-    sqlite3_bind_text(keyStmt_, 1, kSettingsKey, -1, SQLITE_STATIC);
-    int rc = sqlite3_step(keyStmt_);
-    sqlite3_reset(keyStmt_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        Fail("Cannot read");
-    }
-    return rc == SQLITE_ROW;
-}
-
-bool SqliteValueStore::CreateKeyWith(
-    const std::vector<std::pair<std::string, std::string>>& values) {
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Fail("Cannot write");
+template <typename Body>
+bool SqliteValueStore::InTransaction(Body body) {
+    // IMMEDIATE takes the write lock at once, so a store locked by another
+    // process fails here (after the busy timeout) before anything changed.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        Fail(rc, true);
         return false;
     }
-    bool ok = true;
-    sqlite3_stmt* key = nullptr;
-    if (sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO registry_keys(path) VALUES(?1)", -1, &key,
-                           nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(key, 1, kSettingsKey, -1, SQLITE_STATIC);
-        ok = sqlite3_step(key) == SQLITE_DONE;
-    } else {
-        ok = false;
+    if (body()) {
+        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            return true;
+        }
+        Fail(rc, true);
     }
-    sqlite3_finalize(key);
-    for (const auto& [name, data] : values) {
-        ok = ok && Write(name, data);
-    }
-    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        return true;
-    }
-    Fail("Cannot write");
+    // lastError_ holds the first failure; the rollback must not replace it.
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
+}
+
+ValueStore::ReadStatus SqliteValueStore::FindKey() {
+    sqlite3_bind_text(keyStmt_, 1, kSettingsKey, -1, SQLITE_STATIC);
+    int rc = sqlite3_step(keyStmt_);
+    ReadStatus status = ReadStatus::Missing;
+    if (rc == SQLITE_ROW) {
+        status = ReadStatus::Ok;
+    } else if (rc != SQLITE_DONE) {
+        Fail(rc, false);
+        status = ReadStatus::Failed;
+    }
+    sqlite3_reset(keyStmt_);
+    return status;
+}
+
+bool SqliteValueStore::FillKey(const Values& values) {
+    return InTransaction([&] {
+        sqlite3_stmt* key = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO registry_keys(path) VALUES(?1)", -1,
+                                    &key, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(key, 1, kSettingsKey, -1, SQLITE_STATIC);
+            rc = sqlite3_step(key);
+        }
+        if (rc != SQLITE_DONE) {
+            Fail(rc, true);
+        }
+        sqlite3_finalize(key);
+        if (rc != SQLITE_DONE) {
+            return false;
+        }
+        for (const auto& [name, data] : values) {
+            sqlite3_bind_text(addStmt_, 1, kSettingsKey, -1, SQLITE_STATIC);
+            sqlite3_bind_text(addStmt_, 2, name.data(), static_cast<int>(name.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_blob(addStmt_, 3, data.data(), static_cast<int>(data.size()),
+                              SQLITE_STATIC);
+            rc = sqlite3_step(addStmt_);
+            if (rc != SQLITE_DONE) {
+                Fail(rc, true);
+            }
+            sqlite3_reset(addStmt_);
+            sqlite3_clear_bindings(addStmt_);
+            if (rc != SQLITE_DONE) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool SqliteValueStore::WriteAll(const Values& values) {
+    return InTransaction([&] { return ValueStore::WriteAll(values); });
 }
 
 ValueStore::ReadStatus SqliteValueStore::Read(std::string_view name, std::string* data) {
@@ -204,7 +273,7 @@ ValueStore::ReadStatus SqliteValueStore::Read(std::string_view name, std::string
         data->assign(static_cast<const char*>(blob), blob ? static_cast<std::size_t>(size) : 0);
         status = ReadStatus::Ok;
     } else if (rc != SQLITE_DONE) {
-        Fail("Cannot read");
+        Fail(rc, false);
         status = ReadStatus::Failed;
     }
     sqlite3_reset(readStmt_);
@@ -217,13 +286,12 @@ bool SqliteValueStore::Write(std::string_view name, std::string_view data) {
     sqlite3_bind_text(writeStmt_, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
     sqlite3_bind_blob(writeStmt_, 3, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
     int rc = sqlite3_step(writeStmt_);
+    if (rc != SQLITE_DONE) {
+        Fail(rc, true);
+    }
     sqlite3_reset(writeStmt_);
     sqlite3_clear_bindings(writeStmt_);
-    if (rc != SQLITE_DONE) {
-        Fail("Cannot write");
-        return false;
-    }
-    return true;
+    return rc == SQLITE_DONE;
 }
 
 }  // namespace corvane

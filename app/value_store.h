@@ -20,16 +20,28 @@ class ValueStore {
 public:
     enum class ReadStatus { Ok, Missing, Failed };
 
+    using Values = std::vector<std::pair<std::string, std::string>>;
+
     virtual ~ValueStore() = default;
-    virtual bool KeyExists() = 0;
-    // Creates the key and writes every value in one step: either all of them
-    // are stored or none.
-    virtual bool CreateKeyWith(const std::vector<std::pair<std::string, std::string>>& values) = 0;
+    // Ok when the key is there, Missing when it is not, Failed when the
+    // store could not be asked (a failure is never taken for "missing").
+    virtual ReadStatus FindKey() = 0;
+    // Creates the key if needed and adds every value that is not stored yet,
+    // in one step: all of them or none.  A value that is there already is
+    // kept as it is.
+    virtual bool FillKey(const Values& values) = 0;
     virtual ReadStatus Read(std::string_view name, std::string* data) = 0;
     virtual bool Write(std::string_view name, std::string_view data) = 0;
-    // Text of the last failure, for the user.
+    // Writes values that belong together (a channel's two limits): all of
+    // them or, where the store allows it, none.
+    virtual bool WriteAll(const Values& values);
+    // Text of the last failure, for the user; it names the store.
     virtual std::string LastError() const = 0;
 };
+
+// How long a store locked by another process is waited for before the
+// operation fails and is reported.
+inline constexpr int kStoreBusyTimeoutMs = 3000;
 
 // The store is the file registry.db; every read sees what another process
 // committed before it, because each statement runs in its own transaction.
@@ -38,13 +50,17 @@ public:
     // Opens or creates the database at `path`.  A file that is not a
     // database of ours, or that fails its integrity check, is left untouched
     // and reported in *error.
-    static std::unique_ptr<SqliteValueStore> Open(const std::string& path, std::string* error);
+    // A file held locked by another process is waited for up to
+    // `busyTimeoutMs`, then reported as busy.
+    static std::unique_ptr<SqliteValueStore> Open(const std::string& path, std::string* error,
+                                                  int busyTimeoutMs = kStoreBusyTimeoutMs);
     ~SqliteValueStore() override;
 
-    bool KeyExists() override;
-    bool CreateKeyWith(const std::vector<std::pair<std::string, std::string>>& values) override;
+    ReadStatus FindKey() override;
+    bool FillKey(const Values& values) override;
     ReadStatus Read(std::string_view name, std::string* data) override;
     bool Write(std::string_view name, std::string_view data) override;
+    bool WriteAll(const Values& values) override;
     std::string LastError() const override { return lastError_; }
 
     SqliteValueStore(const SqliteValueStore&) = delete;
@@ -56,13 +72,18 @@ public:
 private:
     SqliteValueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
     bool Prepare();
-    void Fail(const char* what);
+    // Runs `body` between BEGIN IMMEDIATE and COMMIT; rolls back on failure.
+    template <typename Body>
+    bool InTransaction(Body body);
+    // Records the failure `rc` of a read or a write as the user's message.
+    void Fail(int rc, bool writing);
 
     sqlite3* db_;
     std::string path_;
     sqlite3_stmt* readStmt_ = nullptr;
     sqlite3_stmt* writeStmt_ = nullptr;
     sqlite3_stmt* keyStmt_ = nullptr;
+    sqlite3_stmt* addStmt_ = nullptr;
     std::string lastError_;
 };
 

@@ -5,11 +5,18 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <linux/capability.h>
 #include <map>
 #include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace corvane {
@@ -61,6 +68,77 @@ void WriteRaw(const std::string& db, const std::string& name, const std::string&
     sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     sqlite3_close(handle);
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void Exec(const std::string& db, const char* sql) {
+    sqlite3* handle = nullptr;
+    sqlite3_open(db.c_str(), &handle);
+    sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+}
+
+// Another writer that holds the whole file locked, as a second program in
+// the middle of a write does.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& db) {
+        sqlite3_open(db.c_str(), &handle_);
+        locked_ = sqlite3_exec(handle_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~LockHolder() { Release(); sqlite3_close(handle_); }
+    bool locked() const { return locked_; }
+    void Release() {
+        if (locked_) {
+            sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+            locked_ = false;
+        }
+    }
+
+private:
+    sqlite3* handle_ = nullptr;
+    bool locked_ = false;
+};
+
+// Runs `body` in a child process that has given up root's right to ignore
+// file permissions, so that a read-only file or folder is read-only for the
+// test too.  Gives what `body` returned.
+std::string WithFilePermissions(const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return "pipe failed";
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2]{};
+        ::syscall(SYS_capget, &header, caps);
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+            const unsigned bit = 1u << (cap % 32);
+            caps[cap / 32].effective &= ~bit;
+            caps[cap / 32].permitted &= ~bit;
+            caps[cap / 32].inheritable &= ~bit;
+        }
+        ::syscall(SYS_capset, &header, caps);
+        const std::string out = body();
+        ssize_t written = ::write(fds[1], out.data(), out.size());
+        ::_exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return out;
 }
 
 TEST(StoredValueFormat, SevenBytesRightAlignedWithOneDecimal) {
@@ -238,10 +316,8 @@ class FlakyStore final : public ValueStore {
 public:
     bool failing = false;
     std::map<std::string, std::string> values;
-    bool KeyExists() override { return true; }
-    bool CreateKeyWith(const std::vector<std::pair<std::string, std::string>>&) override {
-        return true;
-    }
+    ReadStatus FindKey() override { return ReadStatus::Ok; }
+    bool FillKey(const Values&) override { return true; }
     ReadStatus Read(std::string_view name, std::string* data) override {
         if (failing) {
             return ReadStatus::Failed;
@@ -314,6 +390,182 @@ TEST_F(StoreTest, ForeignTableLayoutIsDamageNotSomethingToOverwrite) {
     std::string error;
     EXPECT_FALSE(SqliteValueStore::Open(DbPath(), &error));
     EXPECT_NE(error.find(DbPath()), std::string::npos) << error;
+}
+
+TEST_F(StoreTest, StartUpWithoutTheKeyRowKeepsEveryStoredValue) {
+    {
+        auto store = Open();
+        ChannelTable channels = kChipDefaults[W83627HF];
+        MonitorSettings settings(*store, channels, nullptr);
+        ASSERT_TRUE(settings.StartUp(channels));
+        settings.WriteSetting(ChannelItem(P12V), kUpper, 12.5);
+        settings.WriteSetting(ChannelItem(CpuFan), kLower, 3000.0);
+        settings.WriteSetting(ChannelItem(SysTemp), kChecked, 0.0);
+        settings.WriteSetting(kTemperatureInterval, kUpper, 5.0);
+    }
+    // The key row is lost, and one value with it.
+    Exec(DbPath(), "DELETE FROM registry_keys; "
+                   "DELETE FROM registry_values WHERE name = 'VCore Upper limitation'");
+
+    auto store = Open();
+    ChannelTable channels = kChipDefaults[W83627HF];
+    MonitorSettings settings(*store, channels, nullptr);
+    ASSERT_TRUE(settings.StartUp(channels)) << settings.Error();
+    auto rows = RawValues(DbPath());
+    EXPECT_EQ(rows.size(), 33u);
+    EXPECT_EQ(rows["+12V Upper limitation"], FormatStoredValue(12.5));
+    EXPECT_EQ(rows["CPU fan Lower limitation"], FormatStoredValue(3000.0));
+    EXPECT_EQ(rows["System temperature Checked"], FormatStoredValue(0.0));
+    EXPECT_EQ(rows["Temperature monitoring intervals"], FormatStoredValue(5.0));
+    // Only the missing value got its default.
+    EXPECT_EQ(rows["VCore Upper limitation"],
+              FormatStoredValue(kChipDefaults[W83627HF][VCore].defaultUpper));
+    // The user's check flags hold, and the key is back for the next start.
+    EXPECT_EQ(channels[SysTemp].checked, 0.0);
+    EXPECT_EQ(store->FindKey(), ValueStore::ReadStatus::Ok);
+}
+
+TEST_F(StoreTest, StoreLockedByAnotherWriterAtStartUpIsReportedAndLeftAsItWas) {
+    {
+        auto store = Open();
+        ChannelTable channels = kChipDefaults[W83627HF];
+        MonitorSettings settings(*store, channels, nullptr);
+        ASSERT_TRUE(settings.StartUp(channels));
+        settings.WriteSetting(ChannelItem(P12V), kUpper, 12.5);
+    }
+    struct Case {
+        const char* name;
+        bool lockBeforeOpen;  // else locked between opening and the start-up step
+        bool keyRowLost;
+    };
+    const Case cases[] = {
+        {"locked while opened", true, false},
+        {"locked at start-up", false, false},
+        {"locked at start-up, key row lost", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.keyRowLost) {
+            Exec(DbPath(), "DELETE FROM registry_keys");
+        }
+        const std::string expected = FileBytes(DbPath());
+        std::string error;
+        std::unique_ptr<SqliteValueStore> store;
+        auto lock = std::make_unique<LockHolder>(DbPath());
+        if (!c.lockBeforeOpen) {
+            lock.reset();
+            store = SqliteValueStore::Open(DbPath(), &error, 200);
+            ASSERT_TRUE(store) << error;
+            lock = std::make_unique<LockHolder>(DbPath());
+        }
+        ASSERT_TRUE(lock->locked());
+        if (c.lockBeforeOpen) {
+            store = SqliteValueStore::Open(DbPath(), &error, 200);
+            EXPECT_FALSE(store);
+        } else {
+            ChannelTable channels = kChipDefaults[Generic];
+            MonitorSettings settings(*store, channels, nullptr);
+            EXPECT_FALSE(settings.StartUp(channels));
+            error = settings.Error();
+        }
+        lock.reset();
+        store.reset();
+        EXPECT_NE(error.find(DbPath()), std::string::npos) << error;
+        EXPECT_NE(error.find("locked by another program"), std::string::npos) << error;
+        EXPECT_EQ(error.find("damaged"), std::string::npos) << error;
+        EXPECT_EQ(FileBytes(DbPath()), expected);
+    }
+}
+
+TEST_F(StoreTest, AWriterThatFinishesWithinTheBusyTimeoutIsWaitedFor) {
+    {
+        auto store = Open();
+        ChannelTable channels = kChipDefaults[W83627HF];
+        MonitorSettings settings(*store, channels, nullptr);
+        ASSERT_TRUE(settings.StartUp(channels));
+    }
+    LockHolder lock(DbPath());
+    ASSERT_TRUE(lock.locked());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        lock.Release();
+    });
+    std::string error;
+    auto store = SqliteValueStore::Open(DbPath(), &error);  // the default timeout
+    release.join();
+    ASSERT_TRUE(store) << error;
+    ChannelTable channels = kChipDefaults[W83627HF];
+    MonitorSettings settings(*store, channels, nullptr);
+    EXPECT_TRUE(settings.StartUp(channels)) << settings.Error();
+}
+
+TEST_F(StoreTest, ReadOnlyFolderOrFileGivesAClearMessageAndKeepsTheValues) {
+    {
+        auto store = Open();
+        ChannelTable channels = kChipDefaults[W83627HF];
+        MonitorSettings settings(*store, channels, nullptr);
+        ASSERT_TRUE(settings.StartUp(channels));
+    }
+    const std::string folder = dir_.path() + "/readonly";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0555), 0);
+    std::string message = WithFilePermissions([&] {
+        ::setenv("CORVANE_STATE_DIR", folder.c_str(), 1);
+        std::string error;
+        const std::string dir = ResolveStateDir(&error, dir_.path() + "/system");
+        return dir.empty() ? error : "resolved " + dir;
+    });
+    EXPECT_NE(message.find(folder), std::string::npos) << message;
+    EXPECT_NE(message.find("Permission denied"), std::string::npos) << message;
+
+    // A read-only file: start-up reads, a limit write is refused by name and
+    // leaves both stored limits as they were.
+    ASSERT_EQ(::chmod(DbPath().c_str(), 0444), 0);
+    const std::string before = FileBytes(DbPath());
+    message = WithFilePermissions([&] {
+        std::string error;
+        auto store = SqliteValueStore::Open(DbPath(), &error);
+        if (!store) {
+            return "open: " + error;
+        }
+        ChannelTable channels = kChipDefaults[W83627HF];
+        MonitorSettings settings(*store, channels, nullptr);
+        if (!settings.StartUp(channels)) {
+            return "start-up: " + settings.Error();
+        }
+        if (settings.WriteLimits(ChannelItem(P12V), 13.5, 11.0)) {
+            return std::string("written");
+        }
+        return settings.Error();
+    });
+    EXPECT_NE(message.find(DbPath()), std::string::npos) << message;
+    EXPECT_NE(message.find("cannot be written: attempt to write a readonly database"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(FileBytes(DbPath()), before);
+    ::chmod(DbPath().c_str(), 0644);
+}
+
+TEST_F(StoreTest, LimitsAreWrittenTogetherOrNotAtAll) {
+    auto store = Open();
+    ChannelTable channels = kChipDefaults[W83627HF];
+    MonitorSettings settings(*store, channels, nullptr);
+    ASSERT_TRUE(settings.StartUp(channels));
+    ASSERT_TRUE(settings.WriteLimits(ChannelItem(P12V), 13.5, 11.0));
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P12V), kUpper), 13.5);
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P12V), kLower), 11.0);
+
+    // The lower limit's row is replaced by one that refuses writes: the upper
+    // limit written just before it must be rolled back.
+    Exec(DbPath(), "CREATE TRIGGER refuse BEFORE UPDATE ON registry_values"
+                   " WHEN new.name = '+12V Lower limitation'"
+                   " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_FALSE(settings.WriteLimits(ChannelItem(P12V), 13.9, 10.5));
+    EXPECT_NE(settings.Error().find(DbPath()), std::string::npos) << settings.Error();
+    auto rows = RawValues(DbPath());
+    EXPECT_EQ(rows["+12V Upper limitation"], FormatStoredValue(13.5));
+    EXPECT_EQ(rows["+12V Lower limitation"], FormatStoredValue(11.0));
+    // Intervals have no limits to write.
+    EXPECT_FALSE(settings.WriteLimits(kVoltageInterval, 2.0, 1.0));
 }
 
 TEST_F(StoreTest, StateDirFollowsTheFolderRule) {

@@ -29,10 +29,10 @@ namespace {
 
 class MemoryStore : public ValueStore {
 public:
-    bool KeyExists() override { return exists; }
-    bool CreateKeyWith(const std::vector<std::pair<std::string, std::string>>& values) override {
+    ReadStatus FindKey() override { return exists ? ReadStatus::Ok : ReadStatus::Missing; }
+    bool FillKey(const Values& values) override {
         for (const auto& [name, data] : values) {
-            this->values[name] = data;
+            this->values.emplace(name, data);
         }
         exists = true;
         return true;

@@ -10,6 +10,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -47,6 +48,36 @@ def require_tools(test_case_class):
     if missing:
         return unittest.skip("missing tools: " + ", ".join(missing))(test_case_class)
     return test_case_class
+
+
+def require(*tools):
+    """Skips the running test when one of `tools` is not installed."""
+    missing = [t for t in tools if shutil.which(t) is None]
+    if missing:
+        raise unittest.SkipTest("missing tools: " + ", ".join(missing))
+
+
+# What CTest takes for "skipped" (SKIP_RETURN_CODE).
+SKIP_EXIT_CODE = 77
+
+
+def main():
+    """Runs the calling script's tests.  A test that could not run because a
+    tool is missing is a skip: on a developer's machine the script then ends
+    with 77, which CTest shows as skipped rather than passed; under CI=true
+    it is a failure, since CI must run every test."""
+    result = unittest.main(exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    if result.skipped:
+        reasons = sorted({reason for _, reason in result.skipped})
+        if os.environ.get("CI", "").lower() in ("true", "1", "yes"):
+            print("CI=true: tests that could not run fail the run: " + "; ".join(reasons),
+                  file=sys.stderr)
+            sys.exit(1)
+        print("skipped: " + "; ".join(reasons), file=sys.stderr)
+        sys.exit(SKIP_EXIT_CODE)
+    sys.exit(0)
 
 
 class TraceReceiver:
@@ -169,8 +200,7 @@ class Session:
                 time.sleep(0.02)
 
     def _start_tray(self):
-        if shutil.which("trayer") is None:
-            raise unittest.SkipTest("trayer is not installed")
+        require("trayer")
         # The tray host must own the selection before the program starts.  On
         # a loaded machine trayer now and then dies before it shows its panel:
         # start it again rather than fail the test on the host's account.

@@ -222,4 +222,4 @@ class MonitorTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    harness.main()

@@ -7,6 +7,7 @@ import subprocess
 import time
 import unittest
 
+import a11y
 import harness
 from harness import Session, wait_for
 
@@ -31,6 +32,14 @@ def p12v_row(volts):
     return int(round((14000 - units) * PLOT_H / 4000.0))
 
 
+# The fan page's CPU fan chart: 165 high at (26, 233), 0 to 6000 rpm.
+FAN_PLOT_X, FAN_PLOT_Y = 28, 235
+
+
+def fan_row(rpm):
+    return int(round((6000 - int(rpm)) * PLOT_H / 6000.0))
+
+
 def stored(s, name):
     db = sqlite3.connect(os.path.join(s.state_dir, "registry.db"))
     try:
@@ -53,8 +62,16 @@ BLACK = (0, 0, 0)
 
 @harness.require_tools
 class SensorPagesTest(unittest.TestCase):
-    def open_voltage_page(self, s):
-        s.start()
+    def open_voltage_page(self, s, read_texts=False, **start_args):
+        """Starts the program and shows the voltage page.  With `read_texts`
+        the page's texts can be read through self.texts (AT-SPI); the
+        accessibility bus must be up before the program starts, or it does
+        not join it."""
+        if read_texts:
+            self.texts = a11y.Texts(s.session_bus)
+            self.addCleanup(self.texts.close)
+            start_args.update(a11y.PROGRAM_ENV)
+        s.start(**start_args)
         icon = s.wait_tray_icon(timeout=15)
         s.double_click(icon)
         frame = s.wait_window("Corvane")
@@ -66,8 +83,9 @@ class SensorPagesTest(unittest.TestCase):
 
     def test_dragging_the_upper_line_writes_the_store_and_moves_the_text(self):
         with Session() as s:
-            x, y = self.open_voltage_page(s)
+            x, y = self.open_voltage_page(s, read_texts=True)
             self.assertEqual(stored(s, "+12V Upper limitation"), b"  12.8\0")
+            self.assertIn("upper limit=12.800", self.texts.names())
             text_before = crop(s, x + LEFT_UPPER_TEXT[0], y + LEFT_UPPER_TEXT[1], *LEFT_UPPER_TEXT[2:])
             probe = (x + PLOT_X + 120, y + PLOT_Y + 30)
             self.assertEqual(s.pixel(*probe), RED)  # above 12.8 V (row 48)
@@ -101,6 +119,11 @@ class SensorPagesTest(unittest.TestCase):
             self.assertEqual(s.pixel(x + PLOT_X + 120, y + PLOT_Y + 19), RED)
             self.assertNotEqual(crop(s, x + LEFT_UPPER_TEXT[0], y + LEFT_UPPER_TEXT[1],
                                      *LEFT_UPPER_TEXT[2:]), text_before)
+            # The page's text says the dragged limit, to the millivolt.
+            names = self.texts.names()
+            self.assertIn("upper limit=13.503", names)
+            self.assertNotIn("upper limit=12.800", names)
+            self.assertIn("lower limit=11.200", names)
             s.screenshot(os.path.join(harness.artifacts_dir(), "voltage-page-dragged.png"))
 
             # Into the lower line's 20 rows: ignored, nothing written.
@@ -110,6 +133,50 @@ class SensorPagesTest(unittest.TestCase):
             s.release()
             time.sleep(0.3)
             self.assertEqual(stored(s, "+12V Upper limitation"), b"  13.5\0")
+
+    def test_a_limit_the_store_refuses_goes_back_with_one_message(self):
+        harness.require("setpriv")
+        with Session() as s:
+            first = s.start()
+            s.wait_tray_icon(timeout=15)
+            s.stop_program(first)
+            wait_for(lambda: not s.tray_icons(), 5, "the first run's icon to go")
+            db = os.path.join(s.state_dir, "registry.db")
+            os.chmod(db, 0o444)
+            with open(db, "rb") as f:
+                before = f.read()
+
+            # Root ignores file modes; without that right the file is read-only.
+            s.program = None
+            x, y = self.open_voltage_page(s, read_texts=True, wrapper=[
+                "setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner", "--"])
+            probe = (x + PLOT_X + 120, y + PLOT_Y + 30)
+            self.assertEqual(s.pixel(*probe), RED)
+            grab_y = y + PLOT_Y + p12v_row(12.8) + 2
+            s.press_at(x + PLOT_X + 60, grab_y)
+            for row in range(p12v_row(12.8) + 2, 20 + 2 - 1, -4):
+                s.x("xdotool", "mousemove", str(x + PLOT_X + 60), str(y + PLOT_Y + row))
+                time.sleep(0.02)
+            s.x("xdotool", "mousemove", str(x + PLOT_X + 60), str(y + PLOT_Y + 22))
+            time.sleep(0.2)
+            s.release()
+
+            # One message, naming the file and the reason.
+            wait_for(lambda: len(s.windows("Corvane")) == 2, 10, "the message")
+            time.sleep(0.5)
+            self.assertEqual(len(s.windows("Corvane")), 2, "one message for the whole drag")
+            wait_for(lambda: "readonly" in s.log(), 5, "the reason on standard error")
+            self.assertIn(db, s.log())
+            # Line, band and text show the limit in force, which the store kept.
+            self.assertEqual(s.pixel(*probe), RED)
+            names = self.texts.names()
+            self.assertIn("upper limit=12.800", names)
+            self.assertNotIn("upper limit=13.503", names)
+            self.assertTrue(any(db in n and "readonly" in n for n in names), names)
+            with open(db, "rb") as f:
+                self.assertEqual(f.read(), before)
+            s.screenshot(os.path.join(harness.artifacts_dir(), "limit-not-saved.png"))
+            self.assertIsNone(s.program.poll())
 
     def test_a_changed_reading_reaches_the_value_text_and_the_chart(self):
         with Session() as s:
@@ -138,9 +205,14 @@ class SensorPagesTest(unittest.TestCase):
                 s.click_at(x + tab_center(i)[0], y + tab_center(i)[1])
                 time.sleep(1.5)
                 s.screenshot(os.path.join(shots, name))
-            # The fan page's CPU chart (x 26, width r) draws 4500 rpm in green.
+            # The fan page's CPU chart draws 4500 rpm in green (row 40 of 161),
+            # newest at the left; the rows next to it are the bands' colours.
+            row = y + FAN_PLOT_Y + fan_row(4500)
+            wait_for(lambda: s.pixel(x + FAN_PLOT_X + 1, row) == GREEN, 5, "the fan's green line")
+            self.assertNotEqual(s.pixel(x + FAN_PLOT_X + 1, row - 3), GREEN)
+            self.assertNotEqual(s.pixel(x + FAN_PLOT_X + 1, row + 3), GREEN)
             self.assertIsNone(s.program.poll())
 
 
 if __name__ == "__main__":
-    unittest.main()
+    harness.main()

@@ -1,7 +1,6 @@
 """The program on the sensor library's two sources: the simulated chip and a
 faked real board read through libsensors."""
 import os
-import shutil
 import unittest
 
 import harness
@@ -12,8 +11,8 @@ BOARD = os.path.join(harness.SOURCE_DIR, "senvik", "tests", "data", "k10temp-nct
 
 @harness.require_tools
 class SensorSourceTest(unittest.TestCase):
-    @unittest.skipUnless(shutil.which("umockdev-run"), "umockdev is not installed")
     def test_modern_board_runs_on_the_generic_row_without_absent_channels(self):
+        harness.require("umockdev-run")
         with Session(scenario=None) as s:
             proc = s.start(wrapper=["umockdev-run", "-d", BOARD, "--"], SENVIK_SIMULATE=None)
             s.wait_trace("CCorvaneApp::InitInstance()", timeout=20)
@@ -41,4 +40,4 @@ class SensorSourceTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    harness.main()

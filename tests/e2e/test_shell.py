@@ -129,6 +129,49 @@ class StartUpTest(unittest.TestCase):
             with open(path, "rb") as f:
                 self.assertEqual(f.read(), garbage)
 
+    def test_store_locked_by_another_program_is_fatal_and_left_as_it_was(self):
+        with Session() as s:
+            first = s.start()
+            s.wait_tray_icon(timeout=15)
+            s.stop_program(first)
+            path = os.path.join(s.state_dir, "registry.db")
+            # Read before locking: closing any descriptor of the file would
+            # drop this process's lock on it.
+            with open(path, "rb") as f:
+                before = f.read()
+            holder = sqlite3.connect(path, isolation_level=None)
+            try:
+                holder.execute("BEGIN EXCLUSIVE")
+                s.program = None
+                proc = s.start()
+                box = s.wait_window("Corvane", timeout=20)
+                wait_for(lambda: "locked by another program" in s.log(proc), 5, "stderr text")
+                self.assertIn(path, s.log(proc))
+                self.assertNotIn("damaged", s.log(proc))
+                s.key(box, "Return")
+                self.assertEqual(proc.wait(timeout=10), 255)
+            finally:
+                holder.execute("ROLLBACK")
+                holder.close()
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), before)
+
+    def test_read_only_store_folder_is_fatal_with_a_clear_message(self):
+        harness.require("setpriv")
+        with Session() as s:
+            folder = os.path.join(s.tmp, "read-only-state")
+            os.makedirs(folder, mode=0o555)
+            os.chmod(folder, 0o555)
+            # Root ignores file modes; without that right the folder is read-only.
+            proc = s.start(wrapper=["setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner",
+                                    "--"], CORVANE_STATE_DIR=folder)
+            box = s.wait_window("Corvane", timeout=15)
+            wait_for(lambda: "Permission denied" in s.log(proc), 5, "stderr text")
+            self.assertIn(folder, s.log(proc))
+            s.key(box, "Return")
+            self.assertEqual(proc.wait(timeout=10), 255)
+            self.assertEqual(os.listdir(folder), [])
+
     def test_unsupported_chip_ends_with_255(self):
         with Session(scenario="chip = W83627HF\nP12V = not-a-number\n") as s:
             proc = s.start()
@@ -199,4 +242,4 @@ class WindowTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    harness.main()

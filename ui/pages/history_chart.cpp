@@ -4,9 +4,11 @@
 #include "monitor_settings.h"
 
 #include <QCursor>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +62,24 @@ std::optional<int> ChartSettingItem(int chartId) {
     return std::nullopt;
 }
 
+void ShowLimitNotSaved(QWidget* near, const std::string& reason) {
+    static QPointer<QMessageBox> box;
+    const QString text =
+        QStringLiteral("%1\nThe new limit was not saved; the limit in force stays.")
+            .arg(QString::fromStdString(reason));
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Corvane"), text,
+                              QMessageBox::Ok, near ? near->window() : nullptr);
+        box->setObjectName(QStringLiteral("LimitNotSaved"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+    } else {
+        box->setText(text);
+    }
+    box->show();
+    box->raise();
+}
+
 const char* CLimitLine::HintText(int id) {
     return id == kUpperLineId ? "warning if current value over this line"
                               : "warning if current value under this line";
@@ -90,6 +110,13 @@ void CLimitLine::paintEvent(QPaintEvent*) {
     painter.setPen(darkPen_);
     painter.drawLine(0, 2, right, 2);
     painter.drawLine(0, 3, right, 3);
+}
+
+void CLimitLine::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        chart_->BeginDrag();
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void CLimitLine::mouseMoveEvent(QMouseEvent* event) {
@@ -158,7 +185,7 @@ void CHistoryChart::AddSample(double value) {
     count_ = std::min(count_ + 1, kHistorySize);
 }
 
-void CHistoryChart::SetLimits(double upper, double lower) {
+bool CHistoryChart::SetLimits(double upper, double lower) {
     if (upperLine_ != nullptr && lowerLine_ != nullptr) {
         const LimitRows rows = SeparateLimitRows(ValueToY(upper), ValueToY(lower));
         if (rows.moved) {
@@ -170,15 +197,22 @@ void CHistoryChart::SetLimits(double upper, double lower) {
     lowerLimit_ = lower;
     PlaceLines();
     RepaintPlot();
-    SaveLimits();
+    return SaveLimits();
 }
 
-void CHistoryChart::SaveLimits() {
+bool CHistoryChart::SaveLimits() {
     if (!settingItem_) {
-        return;
+        return true;
     }
-    settings_->WriteSetting(*settingItem_, kUpper, upperLimit_);
-    settings_->WriteSetting(*settingItem_, kLower, lowerLimit_);
+    if (settings_->WriteLimits(*settingItem_, upperLimit_, lowerLimit_)) {
+        return true;
+    }
+    // The evaluation goes on with what the store holds; show that.
+    upperLimit_ = settings_->ReadSetting(*settingItem_, kUpper);
+    lowerLimit_ = settings_->ReadSetting(*settingItem_, kLower);
+    PlaceLines();
+    RepaintPlot();
+    return false;
 }
 
 void CHistoryChart::RepaintPlot() {
@@ -200,6 +234,9 @@ void CHistoryChart::PlaceLines() {
 }
 
 void CHistoryChart::DragLine(int lineId, int y) {
+    if (dragRefused_) {
+        return;
+    }
     const bool bothLines = upperLine_ != nullptr && lowerLine_ != nullptr;
     const int H = mapping_.height;
     CLimitLine* line = nullptr;
@@ -223,7 +260,10 @@ void CHistoryChart::DragLine(int lineId, int y) {
     // The pointer holds the line by its third row.
     line->move(0, y - 2);
     RepaintPlot();
-    SaveLimits();
+    if (!SaveLimits()) {
+        dragRefused_ = true;
+        ShowLimitNotSaved(this, settings_->Error());
+    }
 }
 
 void CHistoryChart::FillBand(QPainter& painter, int fromRow, int toRow, const QBrush& brush) const {

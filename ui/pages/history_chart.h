@@ -12,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 class QPainter;
 
@@ -29,6 +30,12 @@ inline constexpr int kCpuUsageChartId = 2050;
 // usage chart and unknown ids, whose limits are fixed and never stored.
 std::optional<int> ChartSettingItem(int chartId);
 
+// Tells the user that limits could not be saved; `reason` is the store's
+// text, which names the file.  One window, reused while it is open, and
+// modeless, so the polls and the alarms go on behind it.  For every place
+// that writes limits (a dragged line, the setting page's Apply).
+void ShowLimitNotSaved(QWidget* near, const std::string& reason);
+
 // A 4-row bar across the plot that marks a warning limit; the user drags
 // it with the left button.
 class CLimitLine final : public QWidget {
@@ -40,6 +47,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
@@ -65,9 +73,13 @@ public:
     // Pushes a value as the newest; the caller asks for the repaint.
     void AddSample(double value);
     // Limits from outside: kept 20 rows apart on a chart with both lines,
-    // then stored and persisted.
-    void SetLimits(double upper, double lower);
-    void SaveLimits();
+    // then stored and persisted.  False when they could not be stored: the
+    // chart then shows the limits in force again.
+    bool SetLimits(double upper, double lower);
+    // Stores both limits.  When the store refuses them, the chart takes the
+    // limits in force back from it, so it never shows a limit the
+    // evaluation does not use; the caller tells the user.
+    bool SaveLimits();
     // Repaints the plot; the frame around it never changes.
     void RepaintPlot();
 
@@ -92,6 +104,8 @@ public:
     // A move of a limit line with the left button held, the pointer on row
     // `y` of the plot.  Ignored moves change nothing.
     void DragLine(int lineId, int y);
+    // The left button went down on a limit line: a new drag begins.
+    void BeginDrag() { dragRefused_ = false; }
 
 private:
     void PlaceLines();
@@ -118,6 +132,9 @@ private:
     QWidget* plot_ = nullptr;
     CLimitLine* upperLine_ = nullptr;
     CLimitLine* lowerLine_ = nullptr;
+    // Set when a drag could not be stored: its further moves are ignored, so
+    // the user sees one message and the line stays at the limit in force.
+    bool dragRefused_ = false;
     // Segments of one paint, kept so painting allocates nothing.
     std::array<QLine, kHistorySize> segments_{};
 };

@@ -19,10 +19,10 @@ namespace corvane::testing {
 
 class MemoryStore final : public ValueStore {
 public:
-    bool KeyExists() override { return exists; }
-    bool CreateKeyWith(const std::vector<std::pair<std::string, std::string>>& values) override {
+    ReadStatus FindKey() override { return exists ? ReadStatus::Ok : ReadStatus::Missing; }
+    bool FillKey(const Values& values) override {
         for (const auto& [name, data] : values) {
-            this->values[name] = data;
+            this->values.emplace(name, data);
         }
         exists = true;
         return true;
@@ -37,13 +37,21 @@ public:
         return ReadStatus::Ok;
     }
     bool Write(std::string_view name, std::string_view data) override {
+        if (refuseWrites) {
+            return false;
+        }
         ++writes;
         values[std::string(name)] = std::string(data);
         return true;
     }
-    std::string LastError() const override { return {}; }
+    std::string LastError() const override {
+        return refuseWrites ? "The settings store /state/registry.db cannot be written: attempt to "
+                              "write a readonly database"
+                            : std::string();
+    }
 
     bool exists = false;
+    bool refuseWrites = false;  // as a read-only file does
     std::map<std::string, std::string> values;
     int reads = 0;
     int writes = 0;

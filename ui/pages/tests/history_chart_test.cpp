@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -74,6 +75,25 @@ protected:
         QMouseEvent move(QEvent::MouseMove, local, line->mapToGlobal(local), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(line, &move);
+    }
+
+    // The left button goes down on a line: the start of a drag.
+    static void Press(CLimitLine* line) {
+        const QPointF local(5, 2);
+        QMouseEvent press(QEvent::MouseButtonPress, local, line->mapToGlobal(local), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &press);
+    }
+
+    static std::vector<QMessageBox*> NotSavedBoxes() {
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->objectName() == QLatin1String("LimitNotSaved") && box->isVisible()) {
+                boxes.push_back(box);
+            }
+        }
+        return boxes;
     }
 
     FakePageHost host;
@@ -251,6 +271,47 @@ TEST_F(HistoryChartTest, ASingleLineNeverAdjustsTheLimits) {
     DragTo(chart->UpperLine(), 150);  // anywhere inside the plot
     EXPECT_DOUBLE_EQ(chart->UpperLimit(), chart->YToValue(148));
     EXPECT_EQ(host.Stored(ChannelItem(CpuTemp), kLower), FormatStoredValue(80.0));
+}
+
+TEST_F(HistoryChartTest, ALimitThatCannotBeSavedIsPutBackWithOneMessage) {
+    auto chart = MakeP12V();  // 12.8 V on row 48, as stored
+    host.store.refuseWrites = true;
+    Press(chart->UpperLine());
+    DragTo(chart->UpperLine(), 22);
+    DragTo(chart->UpperLine(), 12);  // the rest of the refused drag
+    DragTo(chart->UpperLine(), 30);
+
+    // Line, limit and the page's text show the limit in force again.
+    EXPECT_DOUBLE_EQ(chart->UpperLimit(), 12.8);
+    EXPECT_EQ(chart->UpperLine()->y(), 48);
+    Render(*chart);
+    EXPECT_DOUBLE_EQ(page.reports.back().upper, 12.8);
+    EXPECT_EQ(host.Stored(ChannelItem(P12V), kUpper), FormatStoredValue(12.8));
+    std::vector<QMessageBox*> boxes = NotSavedBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0]->text().contains("/state/registry.db")) << boxes[0]->text().toStdString();
+    EXPECT_TRUE(boxes[0]->text().contains("readonly")) << boxes[0]->text().toStdString();
+    EXPECT_FALSE(boxes[0]->isModal());
+
+    // The next drag tries again; once the store takes writes it is stored.
+    host.store.refuseWrites = false;
+    Press(chart->UpperLine());
+    DragTo(chart->UpperLine(), 22);
+    EXPECT_DOUBLE_EQ(chart->UpperLimit(), chart->YToValue(20));
+    EXPECT_EQ(host.Stored(ChannelItem(P12V), kUpper), FormatStoredValue(13.5));
+
+    // Limits set from outside: refused, the chart reports it and shows what
+    // the store holds (one decimal), and no second window appears.
+    host.store.refuseWrites = true;
+    EXPECT_FALSE(chart->SetLimits(13.0, 11.0));
+    EXPECT_DOUBLE_EQ(chart->UpperLimit(), 13.5);
+    EXPECT_DOUBLE_EQ(chart->LowerLimit(), 11.2);
+    EXPECT_EQ(chart->UpperLine()->y(), chart->ValueToY(13.5));
+    ShowLimitNotSaved(chart.get(), host.store.LastError());
+    EXPECT_EQ(NotSavedBoxes().size(), 1u);
+    for (QMessageBox* box : NotSavedBoxes()) {
+        box->close();
+    }
 }
 
 }  // namespace
