@@ -69,6 +69,11 @@ protected:
     QWidget* Button(int id) {
         return frame_->findChild<QWidget*>(QStringLiteral("groupButton%1").arg(id));
     }
+    // The lamp label sits 18 pixels above its button, inside the frame.
+    QWidget* Label(int id) {
+        QWidget* button = Button(id);
+        return frame_->childAt(button->geometry().topLeft() + QPoint(50, -10));
+    }
     PageTabStrip* Strip() { return frame_->findChild<PageTabStrip*>(QStringLiteral("tabStrip")); }
 
     std::string dir_;
@@ -124,6 +129,37 @@ TEST_F(FrameTest, PressingGroupButtonsSwitchesPagesBeforeRelease) {
     QTest::mousePress(Button(1003), Qt::LeftButton);
     EXPECT_EQ(frame_->CurrentPageIndex(), 1);
     EXPECT_EQ(frame_->Tab(), 0);
+}
+
+TEST_F(FrameTest, PressingALampLabelActsAsItsButton) {
+    struct Case {
+        int button;
+        int expectedPage;
+        int expectedTabs;
+    };
+    // In order, each group reached through its label word only.
+    const Case cases[] = {
+        {1003, 1, 7},   // Advanced: Monitoring, the Voltage page
+        {1005, 8, 4},   // Information
+        {1004, 1, 7},   // Monitoring
+        {1002, 0, -1},  // Basic: no tab strip
+    };
+    for (const Case& c : cases) {
+        QWidget* label = Label(c.button);
+        ASSERT_TRUE(label) << c.button;
+        ASSERT_TRUE(label->isVisibleTo(frame_.get())) << c.button;
+        QTest::mousePress(label, Qt::LeftButton);
+        QTest::mouseRelease(label, Qt::LeftButton);
+        EXPECT_EQ(frame_->CurrentPageIndex(), c.expectedPage) << c.button;
+        if (c.expectedTabs < 0) {
+            EXPECT_FALSE(Strip()->isVisibleTo(frame_.get()));
+        } else {
+            EXPECT_EQ(Strip()->Count(), c.expectedTabs) << c.button;
+        }
+    }
+    // Another mouse button does nothing.
+    QTest::mousePress(Label(1003), Qt::RightButton);
+    EXPECT_EQ(frame_->CurrentPageIndex(), 0);
 }
 
 TEST_F(FrameTest, TabTooltipsFollowTheGroup) {
