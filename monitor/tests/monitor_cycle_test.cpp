@@ -176,6 +176,56 @@ TEST_F(MonitorCycleTest, OutOfRangeLinesScrollAndReenterFromTheRight) {
     EXPECT_EQ(line->LineX(), ScreenWidth());
 }
 
+TEST(WarningLinePlacement, AfterAScreenChangeALineNotYetOnScreenStartsAtTheNewEdge) {
+    struct Case {
+        int x, oldWidth, newWidth, expected;
+    };
+    const Case cases[] = {
+        {1280, 1280, 1024, 1024},  // created for the larger screen, not shown yet
+        {1024, 1024, 1280, 1280},  // waiting at the old edge of a smaller screen
+        {1100, 1280, 1024, 1024},  // was entering, now wholly right of the screen
+        {1023, 1280, 1024, 1023},  // its first pixel is on the new screen
+        {500, 1280, 1024, 500},    // crossing the screen: keeps its place
+        {500, 1024, 1280, 500},
+        {-200, 1024, 1280, -200},  // leaving on the left
+        {1024, 1024, 1024, 1024},  // no change at all
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WarningLineXAfterScreenChange(c.x, c.oldWidth, c.newWidth), c.expected)
+            << c.x << " " << c.oldWidth << " -> " << c.newWidth;
+    }
+}
+
+TEST_F(MonitorCycleTest, LinesFollowTheScreenWidth) {
+    readings.value[P12V] = 13.0;
+    cycle->Evaluate(ChannelCategory::Voltage);
+    cycle->Tick();
+    WarningLine* moving = cycle->Line(P12V);
+    WarningLine* waiting = cycle->Line(P5V);
+    const int width = ScreenWidth();
+    const int crossing = moving->LineX();
+    ASSERT_EQ(crossing, width - 2);
+
+    for (WarningLine* line : {moving, waiting}) {
+        line->FollowScreenWidth(width - 300);
+    }
+    EXPECT_EQ(waiting->LineX(), width - 300);
+    EXPECT_EQ(waiting->pos(), ScreenOrigin() + QPoint(width - 300, P5V * 21));
+    EXPECT_EQ(moving->LineX(), width - 300) << "wholly right of the smaller screen";
+    for (int i = 0; i < 10; ++i) {
+        cycle->Tick();
+    }
+    EXPECT_EQ(moving->LineX(), width - 320);
+
+    // Growing again: the waiting line moves out to the new edge, the moving
+    // one goes on from where it is.
+    for (WarningLine* line : {moving, waiting}) {
+        line->FollowScreenWidth(width);
+    }
+    EXPECT_EQ(waiting->LineX(), width);
+    EXPECT_EQ(moving->LineX(), width - 320);
+}
+
 TEST_F(MonitorCycleTest, LinesHideWhenTheirChannelComesBackOrIsUnchecked) {
     readings.value[P12V] = 13.0;
     readings.fanRpm[0] = 0;
