@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -338,6 +339,34 @@ TEST_F(MonitorCycleTest, LinePaintsItsFrameAndTheTextInItsColour) {
     QImage slow = line->grab().toImage();
     EXPECT_GT(CountPixels(slow, qRgb(255, 0, 0)), 50);
     EXPECT_EQ(CountPixels(slow, qRgb(0, 0, 255)), 0);
+}
+
+TEST(ShutdownPromptLayout, NamedAsTheProgramWithIconsClearOfButtonsAndText) {
+    ShutdownPrompt prompt(P12V);
+    EXPECT_EQ(prompt.windowTitle().toStdString(), kShutdownPromptTitle);
+    EXPECT_FALSE(prompt.windowIcon().isNull());
+
+    const std::vector<QRect> icons = prompt.IconRects();
+    ASSERT_EQ(icons.size(), 21u);
+    const int margin = prompt.UnitsX(2);
+    const QRect buttons[] = {prompt.YesButton()->geometry(), prompt.NoButton()->geometry()};
+    const QRect text = prompt.findChild<QWidget*>(QStringLiteral("Text1010"))->geometry();
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(icons[i].width(), 12);
+        EXPECT_TRUE(prompt.rect().contains(icons[i]));
+        EXPECT_FALSE(icons[i].intersects(text));
+        for (const QRect& button : buttons) {
+            EXPECT_FALSE(icons[i].intersects(button.adjusted(-margin, -margin, margin, margin)));
+        }
+        for (std::size_t j = i + 1; j < icons.size(); ++j) {
+            EXPECT_FALSE(icons[i].intersects(icons[j])) << j;
+        }
+    }
+    // The lower row sits between the buttons, level with them.
+    EXPECT_GT(icons[12].left(), buttons[0].right());
+    EXPECT_LT(icons[20].right(), buttons[1].left());
+    EXPECT_LE(std::abs(icons[16].center().y() - buttons[0].center().y()), 1);
 }
 
 TEST_F(MonitorCycleTest, TwoVoltagesBeyondBoundsOpenOnePromptNamingTheLowerChannel) {

@@ -74,9 +74,11 @@ def line_window(s, text, visible=True):
     return found[0] if found else None
 
 
+PROMPT_TITLE = "Corvane - Shutdown"
+
+
 def prompt_window(s):
-    # The prompt's title bar carries no text.
-    found = s.windows(" ")
+    found = s.windows(PROMPT_TITLE)
     return found[0] if found else None
 
 
@@ -130,7 +132,7 @@ class MonitorTest(unittest.TestCase):
                              "a warning line never takes the focus")
 
             s.wait_trace("ShutdownPrompt channel=0 <%s>" % P12V_PROMPT)
-            prompt = s.wait_window(" ")
+            prompt = s.wait_window(PROMPT_TITLE)
             px, py, pw, ph = s.geometry(prompt)
             self.assertEqual((px, py), (0, 0))
             self.assertEqual(s.x("xdotool", "getwindowfocus", check=False).strip(), focus_before,
@@ -143,7 +145,7 @@ class MonitorTest(unittest.TestCase):
             wait_for(lambda: count_trace(s, "ShutdownPrompt channel=0") >= 2, 5, "prompt again")
             self.assertEqual(self.login1.calls(), "")
 
-            prompt = s.wait_window(" ")
+            prompt = s.wait_window(PROMPT_TITLE)
             click_in(s, prompt, *YES_AT)
             proc.wait(timeout=10)
             self.assertEqual(proc.returncode, 255)
@@ -154,7 +156,7 @@ class MonitorTest(unittest.TestCase):
             proc = self.start(s, "--refuse", "Interactive authentication required.")
             s.write_scenario(scenario(VCore="4.5"))
             s.wait_trace("ShutdownPrompt channel=5 <VCore Voltage out of boundary,shutdown machine?>")
-            click_in(s, s.wait_window(" "), *YES_AT)
+            click_in(s, s.wait_window(PROMPT_TITLE), *YES_AT)
             s.wait_trace("PowerOff refused <Interactive authentication required.>")
             box = s.wait_window("Corvane")
             s.screenshot(os.path.join(harness.artifacts_dir(), "power-off-refused.png"))
@@ -179,7 +181,7 @@ class MonitorTest(unittest.TestCase):
 
             s.write_scenario(scenario(CpuTemp="100.5"))
             s.wait_trace("ShutdownPrompt channel=6 <%s>" % CPU_PROMPT)
-            s.wait_window(" ")
+            s.wait_window(PROMPT_TITLE)
 
     def test_two_lines_scroll_and_turning_them_off_hides_them(self):
         with Session() as s:
