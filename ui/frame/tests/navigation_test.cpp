@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,31 @@ TEST_F(FrameTest, PressingALampLabelActsAsItsButton) {
     // Another mouse button does nothing.
     QTest::mousePress(Label(1003), Qt::RightButton);
     EXPECT_EQ(frame_->CurrentPageIndex(), 0);
+}
+
+TEST_F(FrameTest, SliderLeavesRoomForTheCaptionBeforeIt) {
+    // The pages put "Update screen per" right up to the slider's left edge:
+    // neither the groove nor the handle at the lowest value may touch it.
+    QSlider* slider = new QSlider(Qt::Horizontal, frame_.get());
+    slider->setGeometry(0, 0, 150, 28);
+    slider->setRange(1, 60);
+    slider->setValue(1);
+    slider->ensurePolished();
+    const QColor unpainted(255, 0, 255);
+    QImage image(slider->size(), QImage::Format_RGB32);
+    image.fill(unpainted);
+    slider->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int firstPainted = image.width();
+    for (int x = 0; x < image.width() && firstPainted == image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (QColor(image.pixel(x, y)) != unpainted) {
+                firstPainted = x;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(firstPainted, 6);
+    EXPECT_LT(firstPainted, 20) << "the slider is still drawn";
 }
 
 TEST_F(FrameTest, TabTooltipsFollowTheGroup) {
