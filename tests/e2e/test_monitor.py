@@ -5,6 +5,7 @@ points DBUS_SYSTEM_BUS_ADDRESS at a missing socket, and the tests that need
 login1 point it at the private bus their fake started.
 """
 import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -221,6 +222,28 @@ class MonitorTest(unittest.TestCase):
                              timeout=30).stdout
         pixels = {tuple(out[i:i + 3]) for i in range(0, len(out) - 2, 3)}
         return rgb in pixels
+
+
+    @unittest.skipUnless(shutil.which("xrandr"), "xrandr is not installed")
+    def test_a_line_starts_at_the_right_edge_of_a_screen_that_shrank(self):
+        with Session(screen="1280x1024x24") as s:
+            self.start(s)
+            s.wait_tray_icon(timeout=15)
+            # The lines were made for 1280 pixels; the screen becomes 1024 wide.
+            for args in (["--newmode", "1024x768", "60", "1024", "1048", "1184", "1344",
+                          "768", "771", "777", "806"],
+                         ["--addmode", "screen", "1024x768"],
+                         ["--output", "screen", "--mode", "1024x768"]):
+                s.x("xrandr", *args)
+            wait_for(lambda: "1024 x 768" in s.x("xdpyinfo", check=False)
+                     or "Width: 1024" in s.x("xwininfo", "-root"), 5, "the smaller screen")
+            time.sleep(0.5)
+            s.write_scenario(scenario(P12V="13.2"))
+            s.wait_trace("WarningLine 0 shown")
+            line = line_window(s, "+12V Voltage out of range")
+            x = s.geometry(line)[0]
+            self.assertLessEqual(x, 1024, "the line enters at once, not from the old edge")
+            self.assertGreater(x, 1024 - 200)
 
 
 if __name__ == "__main__":
