@@ -4,6 +4,7 @@
 #include "message_box.h"
 #include "trace.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <QScreen>
@@ -28,6 +29,35 @@ bool DisplayHasGlx(xcb_connection_t* connection) {
     const bool present = reply && reply->present;
     std::free(reply);
     return present;
+}
+
+// Said on stderr before "Chipset not supported", which cannot say why: a
+// machine without readable sensors can still run the simulated chip.
+void PrintNoChipHint() {
+    const char* simulate = std::getenv("SENVIK_SIMULATE");
+    if (simulate && *simulate) {
+        std::fprintf(stderr, "corvane: the simulated chip of SENVIK_SIMULATE=%s was refused\n",
+                     simulate);
+    } else {
+        // The demo scenario ships in res/, which is where the program runs
+        // from for its help page; from the source tree it is one folder down.
+        QByteArray path("<source tree>/res/demo/w83627hf.sim");
+        for (const char* candidate : {"demo/w83627hf.sim", "res/demo/w83627hf.sim"}) {
+            const QFileInfo demo(QString::fromLatin1(candidate));
+            if (demo.isFile()) {
+                path = demo.absoluteFilePath().toLocal8Bit();
+                break;
+            }
+        }
+        const QByteArray program = QCoreApplication::arguments().value(0).toLocal8Bit();
+        std::fprintf(stderr,
+                     "corvane: no sensor chip found; load the board's sensor driver and check "
+                     "that `sensors` shows its values.\n"
+                     "corvane: to try Corvane with the simulated chip, start it as\n"
+                     "    SENVIK_SIMULATE=%s %s\n",
+                     path.constData(), program.isEmpty() ? "corvane" : program.constData());
+    }
+    std::fflush(stderr);
 }
 
 }  // namespace
@@ -72,11 +102,13 @@ void CCorvaneApp::DetectChip() {
     const SensorEntryPoints& api = sensors_.Api();
     TraceLine("DRV_OpenDevFile");
     if (api.openDevFile() == 0) {
+        PrintNoChipHint();
         FatalError(QStringLiteral("Chipset not supported"));
     }
     TraceLine("DRV_Initial");
     ChipInfo info{};
     if (api.initial(&info) == 0) {
+        PrintNoChipHint();
         FatalError(QStringLiteral("Chipset not supported"));
     }
     info.chipName[sizeof info.chipName - 1] = '\0';

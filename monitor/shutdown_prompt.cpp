@@ -1,11 +1,16 @@
 #include "shutdown_prompt.h"
 
+#include "resource_paths.h"
 #include "trace.h"
 
+#include <QFile>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -30,10 +35,23 @@ constexpr QRect kNoRect(211, 39, 34, 14);
 constexpr QRect kTextRect(7, 19, 238, 16);
 constexpr int kTopIconsY = 1;
 constexpr int kTopIconsX[12] = {8, 28, 47, 67, 87, 107, 127, 147, 168, 188, 208, 228};
-constexpr int kBottomIconsY = 37;
-constexpr int kBottomIconsX[9] = {41, 60, 79, 98, 117, 136, 156, 175, 194};
-// Icon 182 is shown at its own size, whatever the room left for it.
+constexpr int kBottomIconCount = 9;
+constexpr int kIconCell = 16;
+// Icon 182 is shown at most at its own size, and never larger than its cell.
 constexpr int kIconSize = 32;
+// Room left between the buttons and the icons beside them.
+constexpr int kIconMargin = 3;
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {32, 22, 16}) {
+        const QString path = res::IconPath(110, size);
+        if (QFile::exists(path)) {
+            icon.addFile(path);
+        }
+    }
+    return icon;
+}
 
 QFont PromptFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -60,9 +78,10 @@ ShutdownPrompt::ShutdownPrompt(int channel)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setModal(false);
     setObjectName(QStringLiteral("ShutdownPrompt"));
-    // A title bar without text; an empty title would be replaced by the
-    // program's name.
-    setWindowTitle(QStringLiteral(" "));
+    // It may appear while the main window is hidden in the tray: the title
+    // and icon say which program offers to switch the machine off.
+    setWindowTitle(QString::fromLatin1(kShutdownPromptTitle));
+    setWindowIcon(ProgramIcon());
     setFont(PromptFont());
     const QFontMetrics metrics(font());
     baseX_ = metrics.averageCharWidth();
@@ -86,11 +105,7 @@ ShutdownPrompt::ShutdownPrompt(int channel)
     connect(yes_, &QPushButton::clicked, this, &ShutdownPrompt::accept);
     connect(no_, &QPushButton::clicked, this, &ShutdownPrompt::reject);
 
-    warningIcon_ = QPixmap(QStringLiteral(":/res/icon/182.png"));
-    if (!warningIcon_.isNull() && warningIcon_.width() != kIconSize) {
-        warningIcon_ = warningIcon_.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio,
-                                           Qt::SmoothTransformation);
-    }
+    warningIcon_ = QPixmap(res::IconPath(182));
 
     setFixedSize(UnitsX(kDialogWidth), UnitsY(kDialogHeight));
     move(0, 0);
@@ -106,6 +121,31 @@ QString ShutdownPrompt::Text() const { return text_->text(); }
 int ShutdownPrompt::UnitsX(int units) const { return units * baseX_ / 4; }
 
 int ShutdownPrompt::UnitsY(int units) const { return units * baseY_ / 8; }
+
+std::vector<QRect> ShutdownPrompt::IconRects() const {
+    std::vector<QRect> rects;
+    const int cellWidth = UnitsX(kIconCell);
+    const int cellHeight = UnitsY(kIconCell);
+    const int size = std::min({kIconSize, cellWidth, cellHeight});
+    for (int x : kTopIconsX) {
+        rects.emplace_back(UnitsX(x) + (cellWidth - size) / 2,
+                           UnitsY(kTopIconsY) + (cellHeight - size) / 2, size, size);
+    }
+    // The row between the buttons is spread evenly over the room the buttons
+    // leave, less a margin on each side; its cells would touch the buttons.
+    const QRect yes = yes_->geometry();
+    const QRect no = no_->geometry();
+    const int left = yes.x() + yes.width() + UnitsX(kIconMargin);
+    const int right = no.x() - UnitsX(kIconMargin);
+    const int room = right - left;
+    const int bottomSize = std::max(0, std::min(size, room / kBottomIconCount - 2));
+    const int y = yes.center().y() - bottomSize / 2;
+    for (int i = 0; i < kBottomIconCount; ++i) {
+        rects.emplace_back(left + i * (room - bottomSize) / (kBottomIconCount - 1), y, bottomSize,
+                           bottomSize);
+    }
+    return rects;
+}
 
 void ShutdownPrompt::accept() {
     TraceLine("ShutdownPrompt YES");
@@ -124,11 +164,9 @@ void ShutdownPrompt::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter painter(this);
-    for (int x : kTopIconsX) {
-        painter.drawPixmap(UnitsX(x), UnitsY(kTopIconsY), warningIcon_);
-    }
-    for (int x : kBottomIconsX) {
-        painter.drawPixmap(UnitsX(x), UnitsY(kBottomIconsY), warningIcon_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const QRect& rect : IconRects()) {
+        painter.drawPixmap(rect, warningIcon_);
     }
 }
 

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QRect>
+
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -15,9 +18,10 @@ namespace corvane {
 const char* ShutdownPromptText(int channel);
 
 inline constexpr int kPromptTextId = 1010;
+inline constexpr const char* kShutdownPromptTitle = "Corvane - Shutdown";
 
-// A dialog without parent, laid out in dialog units of its font and placed
-// at (0, 0).  It reports the answer and leaves closing to its owner: NO
+// A dialog without parent, titled and iconed as the program so the user
+// knows who asks, laid out in dialog units of its font and placed at (0, 0).  It reports the answer and leaves closing to its owner: NO
 // (also Escape and the title bar's close) only emits AnsweredNo.
 class ShutdownPrompt final : public QDialog {
     Q_OBJECT
@@ -32,6 +36,10 @@ public:
     // Dialog units to pixels of this dialog's font.
     int UnitsX(int units) const;
     int UnitsY(int units) const;
+
+    // Where the warning icons are drawn: twelve above the text, nine
+    // between the buttons, none touching a button.
+    std::vector<QRect> IconRects() const;
 
 public slots:
     void accept() override;

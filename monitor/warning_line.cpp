@@ -72,6 +72,10 @@ QPoint ScreenOrigin() {
     return screen ? screen->geometry().topLeft() : QPoint();
 }
 
+int WarningLineXAfterScreenChange(int x, int oldWidth, int newWidth) {
+    return x >= oldWidth || x >= newWidth ? newWidth : x;
+}
+
 WarningLine::WarningLine(int channel, const SensorReadings& readings, const WarningArt& art)
     : QWidget(nullptr,
               // Bypassing the window manager keeps the line out of the task
@@ -85,7 +89,8 @@ WarningLine::WarningLine(int channel, const SensorReadings& readings, const Warn
       x_(ScreenWidth()),
       y_(channel * kWarningLineSpacing),
       width_(QFontMetrics(art.font).averageCharWidth() * kLineTexts[channel].characters +
-             kTextLeft) {
+             kTextLeft),
+      screenWidth_(x_) {
     setObjectName(QStringLiteral("WarningLine%1").arg(kWarningLineFirstId + channel));
     // Never shown on screen; names the window for assistive tools and tests.
     setWindowTitle(QString::fromLatin1(kLineTexts[channel].outOfRange));
@@ -96,6 +101,32 @@ WarningLine::WarningLine(int channel, const SensorReadings& readings, const Warn
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(width_, kWarningLineHeight);
+    Place();
+
+    // A line created for one screen size must not wait off screen, or
+    // start in the middle, after the size changed.
+    WatchScreen(QGuiApplication::primaryScreen());
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* screen) {
+            WatchScreen(screen);
+            FollowScreenWidth(ScreenWidth());
+        });
+    }
+}
+
+void WarningLine::WatchScreen(QScreen* screen) {
+    disconnect(screenConnection_);
+    if (screen) {
+        screenConnection_ = connect(screen, &QScreen::geometryChanged, this,
+                                    [this](const QRect& geometry) {
+                                        FollowScreenWidth(geometry.width());
+                                    });
+    }
+}
+
+void WarningLine::FollowScreenWidth(int width) {
+    x_ = WarningLineXAfterScreenChange(x_, screenWidth_, width);
+    screenWidth_ = width;
     Place();
 }
 

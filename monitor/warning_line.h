@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QScreen;
+
 namespace corvane {
 
 // What a line says, chosen from the reading at paint time.
@@ -27,6 +29,12 @@ struct WarningArt {
     QImage mask;    // bitmap 170, 32 x 18
     static WarningArt Load();
 };
+
+// Where a line goes on when the screen's width changes from oldWidth to
+// newWidth: a line that had not entered the old screen yet, or that lies
+// wholly right of the new one, starts again at the new right edge; a line
+// already crossing the screen keeps its place.
+int WarningLineXAfterScreenChange(int x, int oldWidth, int newWidth);
 
 inline constexpr int kWarningLineHeight = 20;
 inline constexpr int kWarningLineSpacing = 21;
@@ -46,11 +54,16 @@ public:
     int LineY() const { return y_; }
     int LineWidth() const { return width_; }
 
+    // Called when the primary screen's width changes (or another screen
+    // becomes the primary one).
+    void FollowScreenWidth(int width);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void Place();
+    void WatchScreen(QScreen* screen);
 
     const int channel_;
     const SensorReadings& readings_;
@@ -58,6 +71,8 @@ private:
     int x_;
     int y_;
     int width_;
+    int screenWidth_;
+    QMetaObject::Connection screenConnection_;
     const char* paintedText_ = nullptr;
 };
 

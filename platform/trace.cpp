@@ -13,7 +13,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcTrace, "corvane.trace")
+// The trace is for a trace viewer; without one it stays off the terminal
+// unless asked for (QT_LOGGING_RULES="corvane.trace.debug=true").
+Q_LOGGING_CATEGORY(lcTrace, "corvane.trace", QtWarningMsg)
 
 namespace corvane {
 

@@ -1,5 +1,9 @@
 #include "trace.h"
 
+#include <QLoggingCategory>
+#include <QString>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -101,6 +105,30 @@ TEST(TraceLine, SendsEachLineAsOneDatagramWithCrLfAndNoNul) {
     ::unlink(path.c_str());
     // With no receiver the line goes to the debug log and still returns 1.
     EXPECT_EQ(TraceLine("nobody listens"), 1);
+    ::rmdir(dir.c_str());
+}
+
+QStringList capturedMessages;
+
+void Capture(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    capturedMessages << QString::fromLatin1(context.category) + QLatin1Char(':') + message;
+}
+
+TEST(TraceLine, WithoutReceiverIsSilentUnlessTheLogRulesAskForIt) {
+    char pattern[] = "/tmp/corvane-trace-XXXXXX";
+    std::string dir = ::mkdtemp(pattern);
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    QtMessageHandler previous = qInstallMessageHandler(Capture);
+
+    EXPECT_EQ(TraceLine("DRV_OpenDevFile"), 1);
+    EXPECT_TRUE(capturedMessages.isEmpty()) << capturedMessages.join(QLatin1Char('\n')).toStdString();
+
+    QLoggingCategory::setFilterRules(QStringLiteral("corvane.trace.debug=true"));
+    EXPECT_EQ(TraceLine("Index=<%d>", 5), 1);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(capturedMessages.size(), 1);
+    EXPECT_EQ(capturedMessages[0].toStdString(), "corvane.trace:Index=<5>");
     ::rmdir(dir.c_str());
 }
 

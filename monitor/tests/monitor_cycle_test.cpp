@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -176,6 +177,56 @@ TEST_F(MonitorCycleTest, OutOfRangeLinesScrollAndReenterFromTheRight) {
     EXPECT_EQ(line->LineX(), ScreenWidth());
 }
 
+TEST(WarningLinePlacement, AfterAScreenChangeALineNotYetOnScreenStartsAtTheNewEdge) {
+    struct Case {
+        int x, oldWidth, newWidth, expected;
+    };
+    const Case cases[] = {
+        {1280, 1280, 1024, 1024},  // created for the larger screen, not shown yet
+        {1024, 1024, 1280, 1280},  // waiting at the old edge of a smaller screen
+        {1100, 1280, 1024, 1024},  // was entering, now wholly right of the screen
+        {1023, 1280, 1024, 1023},  // its first pixel is on the new screen
+        {500, 1280, 1024, 500},    // crossing the screen: keeps its place
+        {500, 1024, 1280, 500},
+        {-200, 1024, 1280, -200},  // leaving on the left
+        {1024, 1024, 1024, 1024},  // no change at all
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WarningLineXAfterScreenChange(c.x, c.oldWidth, c.newWidth), c.expected)
+            << c.x << " " << c.oldWidth << " -> " << c.newWidth;
+    }
+}
+
+TEST_F(MonitorCycleTest, LinesFollowTheScreenWidth) {
+    readings.value[P12V] = 13.0;
+    cycle->Evaluate(ChannelCategory::Voltage);
+    cycle->Tick();
+    WarningLine* moving = cycle->Line(P12V);
+    WarningLine* waiting = cycle->Line(P5V);
+    const int width = ScreenWidth();
+    const int crossing = moving->LineX();
+    ASSERT_EQ(crossing, width - 2);
+
+    for (WarningLine* line : {moving, waiting}) {
+        line->FollowScreenWidth(width - 300);
+    }
+    EXPECT_EQ(waiting->LineX(), width - 300);
+    EXPECT_EQ(waiting->pos(), ScreenOrigin() + QPoint(width - 300, P5V * 21));
+    EXPECT_EQ(moving->LineX(), width - 300) << "wholly right of the smaller screen";
+    for (int i = 0; i < 10; ++i) {
+        cycle->Tick();
+    }
+    EXPECT_EQ(moving->LineX(), width - 320);
+
+    // Growing again: the waiting line moves out to the new edge, the moving
+    // one goes on from where it is.
+    for (WarningLine* line : {moving, waiting}) {
+        line->FollowScreenWidth(width);
+    }
+    EXPECT_EQ(waiting->LineX(), width);
+    EXPECT_EQ(moving->LineX(), width - 320);
+}
+
 TEST_F(MonitorCycleTest, LinesHideWhenTheirChannelComesBackOrIsUnchecked) {
     readings.value[P12V] = 13.0;
     readings.fanRpm[0] = 0;
@@ -288,6 +339,34 @@ TEST_F(MonitorCycleTest, LinePaintsItsFrameAndTheTextInItsColour) {
     QImage slow = line->grab().toImage();
     EXPECT_GT(CountPixels(slow, qRgb(255, 0, 0)), 50);
     EXPECT_EQ(CountPixels(slow, qRgb(0, 0, 255)), 0);
+}
+
+TEST(ShutdownPromptLayout, NamedAsTheProgramWithIconsClearOfButtonsAndText) {
+    ShutdownPrompt prompt(P12V);
+    EXPECT_EQ(prompt.windowTitle().toStdString(), kShutdownPromptTitle);
+    EXPECT_FALSE(prompt.windowIcon().isNull());
+
+    const std::vector<QRect> icons = prompt.IconRects();
+    ASSERT_EQ(icons.size(), 21u);
+    const int margin = prompt.UnitsX(2);
+    const QRect buttons[] = {prompt.YesButton()->geometry(), prompt.NoButton()->geometry()};
+    const QRect text = prompt.findChild<QWidget*>(QStringLiteral("Text1010"))->geometry();
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(icons[i].width(), 12);
+        EXPECT_TRUE(prompt.rect().contains(icons[i]));
+        EXPECT_FALSE(icons[i].intersects(text));
+        for (const QRect& button : buttons) {
+            EXPECT_FALSE(icons[i].intersects(button.adjusted(-margin, -margin, margin, margin)));
+        }
+        for (std::size_t j = i + 1; j < icons.size(); ++j) {
+            EXPECT_FALSE(icons[i].intersects(icons[j])) << j;
+        }
+    }
+    // The lower row sits between the buttons, level with them.
+    EXPECT_GT(icons[12].left(), buttons[0].right());
+    EXPECT_LT(icons[20].right(), buttons[1].left());
+    EXPECT_LE(std::abs(icons[16].center().y() - buttons[0].center().y()), 1);
 }
 
 TEST_F(MonitorCycleTest, TwoVoltagesBeyondBoundsOpenOnePromptNamingTheLowerChannel) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,76 @@ TEST(Resources, TabFramesStayInsideTheirMasks)
     for (int pos = 0; pos < 11; ++pos)
         for (int f = 0; f < 4; ++f)
             expectMaskPair(BitmapPath(212 + 8 * pos + f), BitmapPath(216 + 8 * pos + f));
+}
+
+// A tab picture is centred in a 60-pixel field that starts 3 pixels inside
+// the selected tab, whose bevel is 4 pixels wide: the drawing keeps at least
+// 4 pixels of that field free on either side, or it pokes over the bevel.
+TEST(Resources, TabPicturesKeepClearOfTheSelectedBevel)
+{
+    for (int pos = 0; pos < 11; ++pos)
+        for (int f = 0; f < 4; ++f) {
+            const QImage mask = load(BitmapPath(216 + 8 * pos + f)).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(mask.isNull());
+            const int offset = (60 - mask.width()) / 2;
+            int leftmost = mask.width(), rightmost = -1;
+            for (int y = 0; y < mask.height(); ++y)
+                for (int x = 0; x < mask.width(); ++x)
+                    if ((mask.pixel(x, y) & 0xFFFFFF) == 0) {
+                        leftmost = std::min(leftmost, x);
+                        rightmost = std::max(rightmost, x);
+                    }
+            SCOPED_TRACE("position " + std::to_string(pos) + " frame " + std::to_string(f));
+            EXPECT_GE(offset + leftmost, 4);
+            EXPECT_LE(offset + rightmost, 60 - 1 - 4);
+        }
+}
+
+// WCAG contrast of two colours.
+double luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The worst contrast of a text colour over a rectangle of the window, which
+// the page backdrop (bitmap 201) fills from (20, 60).
+double worstContrast(const QImage& backdrop, const QRect& window, QRgb text)
+{
+    double worst = 100;
+    const QRect area = window.translated(-20, -60);
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            worst = std::min(worst, contrast(backdrop.pixel(x, y), text));
+    return worst;
+}
+
+TEST(Resources, PageTextsStayReadableOnTheBackdrop)
+{
+    const QImage backdrop = load(BitmapPath(201)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(backdrop.isNull());
+    // The "Update screen per ... seconds" rows of the voltage (slider at
+    // y 155) and temperature and fan pages (y 140), drawn in black, for
+    // fixed-pitch fonts 6 to 9 pixels wide: from L + 2 with L = (288 - 24 w)
+    // / 2 + 24 to the end of "seconds" at L + 17 w + 184 + 7 w.
+    for (int w = 6; w <= 9; ++w) {
+        const int left = (288 - 24 * w) / 2 + 24;
+        const QRect rows(QPoint(left + 2, 140), QPoint(left + 24 * w + 184, 183));
+        SCOPED_TRACE("character width " + std::to_string(w));
+        EXPECT_GE(worstContrast(backdrop, rows, qRgb(0, 0, 0)), 4.5);
+    }
+    // Below them the charts' scales and the usage pages write white and
+    // yellow straight onto the backdrop.
+    EXPECT_GE(worstContrast(backdrop, QRect(QPoint(24, 200), QPoint(495, 420)), qRgb(255, 255, 255)), 4.5);
 }
 
 TEST(Resources, TabFramesAnimate)

@@ -5,6 +5,7 @@ points DBUS_SYSTEM_BUS_ADDRESS at a missing socket, and the tests that need
 login1 point it at the private bus their fake started.
 """
 import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -74,9 +75,11 @@ def line_window(s, text, visible=True):
     return found[0] if found else None
 
 
+PROMPT_TITLE = "Corvane - Shutdown"
+
+
 def prompt_window(s):
-    # The prompt's title bar carries no text.
-    found = s.windows(" ")
+    found = s.windows(PROMPT_TITLE)
     return found[0] if found else None
 
 
@@ -130,7 +133,7 @@ class MonitorTest(unittest.TestCase):
                              "a warning line never takes the focus")
 
             s.wait_trace("ShutdownPrompt channel=0 <%s>" % P12V_PROMPT)
-            prompt = s.wait_window(" ")
+            prompt = s.wait_window(PROMPT_TITLE)
             px, py, pw, ph = s.geometry(prompt)
             self.assertEqual((px, py), (0, 0))
             self.assertEqual(s.x("xdotool", "getwindowfocus", check=False).strip(), focus_before,
@@ -143,7 +146,7 @@ class MonitorTest(unittest.TestCase):
             wait_for(lambda: count_trace(s, "ShutdownPrompt channel=0") >= 2, 5, "prompt again")
             self.assertEqual(self.login1.calls(), "")
 
-            prompt = s.wait_window(" ")
+            prompt = s.wait_window(PROMPT_TITLE)
             click_in(s, prompt, *YES_AT)
             proc.wait(timeout=10)
             self.assertEqual(proc.returncode, 255)
@@ -154,7 +157,7 @@ class MonitorTest(unittest.TestCase):
             proc = self.start(s, "--refuse", "Interactive authentication required.")
             s.write_scenario(scenario(VCore="4.5"))
             s.wait_trace("ShutdownPrompt channel=5 <VCore Voltage out of boundary,shutdown machine?>")
-            click_in(s, s.wait_window(" "), *YES_AT)
+            click_in(s, s.wait_window(PROMPT_TITLE), *YES_AT)
             s.wait_trace("PowerOff refused <Interactive authentication required.>")
             box = s.wait_window("Corvane")
             s.screenshot(os.path.join(harness.artifacts_dir(), "power-off-refused.png"))
@@ -179,7 +182,7 @@ class MonitorTest(unittest.TestCase):
 
             s.write_scenario(scenario(CpuTemp="100.5"))
             s.wait_trace("ShutdownPrompt channel=6 <%s>" % CPU_PROMPT)
-            s.wait_window(" ")
+            s.wait_window(PROMPT_TITLE)
 
     def test_two_lines_scroll_and_turning_them_off_hides_them(self):
         with Session() as s:
@@ -219,6 +222,28 @@ class MonitorTest(unittest.TestCase):
                              timeout=30).stdout
         pixels = {tuple(out[i:i + 3]) for i in range(0, len(out) - 2, 3)}
         return rgb in pixels
+
+
+    @unittest.skipUnless(shutil.which("xrandr"), "xrandr is not installed")
+    def test_a_line_starts_at_the_right_edge_of_a_screen_that_shrank(self):
+        with Session(screen="1280x1024x24") as s:
+            self.start(s)
+            s.wait_tray_icon(timeout=15)
+            # The lines were made for 1280 pixels; the screen becomes 1024 wide.
+            for args in (["--newmode", "1024x768", "60", "1024", "1048", "1184", "1344",
+                          "768", "771", "777", "806"],
+                         ["--addmode", "screen", "1024x768"],
+                         ["--output", "screen", "--mode", "1024x768"]):
+                s.x("xrandr", *args)
+            wait_for(lambda: "1024 x 768" in s.x("xdpyinfo", check=False)
+                     or "Width: 1024" in s.x("xwininfo", "-root"), 5, "the smaller screen")
+            time.sleep(0.5)
+            s.write_scenario(scenario(P12V="13.2"))
+            s.wait_trace("WarningLine 0 shown")
+            line = line_window(s, "+12V Voltage out of range")
+            x = s.geometry(line)[0]
+            self.assertLessEqual(x, 1024, "the line enters at once, not from the old edge")
+            self.assertGreater(x, 1024 - 200)
 
 
 if __name__ == "__main__":

@@ -180,6 +180,18 @@ class StartUpTest(unittest.TestCase):
             s.key(box, "Return")
             self.assertEqual(proc.wait(timeout=10), 255)
 
+    @unittest.skipUnless(shutil.which("umockdev-run"), "umockdev is not installed")
+    def test_no_sensor_chip_says_how_to_start_the_simulated_chip(self):
+        with Session(scenario=None) as s:
+            # An empty /sys: libsensors finds no chip at all.
+            proc = s.start(wrapper=["umockdev-run", "--"], SENVIK_SIMULATE=None)
+            box = s.wait_window("Corvane", timeout=15)
+            wait_for(lambda: "Chipset not supported" in s.log(proc), 5, "stderr text")
+            demo = os.path.realpath(os.path.join(harness.SOURCE_DIR, "res", "demo", "w83627hf.sim"))
+            self.assertIn("SENVIK_SIMULATE=" + demo, s.log(proc))
+            s.key(box, "Return")
+            self.assertEqual(proc.wait(timeout=10), 255)
+
 
 @harness.require_tools
 class WindowTest(unittest.TestCase):

@@ -13,6 +13,11 @@ namespace artgen {
 namespace {
 
 const QColor kEngraveDark(18, 20, 23);
+
+// The light plate under the interval rows, in backdrop coordinates (the
+// backdrop sits at (20, 60) of the window): from just below the tab strip to
+// just above the charts, wide enough for the rows at every font width.
+const QRect kIntervalPlate(34, 63, 412, 65);
 const QColor kEngraveLight(104, 110, 118);
 
 void vent(QPainter& p, const QRect& area, int slotCount)
@@ -164,6 +169,31 @@ QImage pageBackdrop()
     top.setColorAt(0, QColor(0, 0, 0, 60));
     top.setColorAt(1, QColor(0, 0, 0, 0));
     p.fillRect(QRect(0, 0, w, 16), top);
+
+    // The sensor pages write their "Update screen per ... seconds" rows and
+    // the setting page its interval rows in black and blue straight onto the
+    // backdrop, between the tab strip and the charts.  A light steel plate
+    // under those rows keeps black text above 4.5:1 contrast; the rest of the
+    // backdrop stays dark for the white and yellow texts.
+    const QRect plate = kIntervalPlate;
+    QImage steel = brushedMetal(plate.width(), plate.height(), QColor(172, 178, 186), 1.4, 2012);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(plate).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setClipPath(outline);
+    p.drawImage(plate.topLeft(), steel);
+    QLinearGradient sheen(plate.topLeft(), plate.bottomLeft());
+    sheen.setColorAt(0, QColor(255, 255, 255, 28));
+    sheen.setColorAt(1, QColor(0, 0, 0, 14));
+    p.fillRect(plate, sheen);
+    p.setClipping(false);
+    // Set into the backdrop: shadowed above and to the left, lit below.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(14, 16, 19, 200), 1.0));
+    p.drawPath(outline);
+    p.setPen(QPen(QColor(255, 255, 255, 60), 1.0));
+    p.drawLine(QPointF(plate.left() + 5, plate.bottom() + 1.5),
+               QPointF(plate.right() - 5, plate.bottom() + 1.5));
     p.end();
     addGrain(img, 0.9, 2011);
     return img;

@@ -4,6 +4,8 @@
 // extreme at frame 3 and comes back.
 #include "artkit.h"
 
+#include <algorithm>
+
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -519,6 +521,8 @@ const std::array<TabPicture, 11> kTabs = {{
 
 }  // namespace
 
+constexpr int kMaxDrawingWidth = 52;
+
 void makeTabArt(Sink& out)
 {
     for (int pos = 0; pos < int(kTabs.size()); ++pos) {
@@ -529,6 +533,12 @@ void makeTabArt(Sink& out)
                 QPainter p(&art);
                 p.setRenderHint(QPainter::Antialiasing, true);
                 p.setRenderHint(QPainter::TextAntialiasing, true);
+                // The selected tab's bevel is 4 pixels wide and the strip
+                // centres a picture in a 60-pixel field 3 pixels inside the
+                // tab: wider drawings are scaled down to keep clear of it.
+                const double scale = std::min(1.0, double(kMaxDrawingWidth) / t.width);
+                p.translate(t.width * (1.0 - scale) / 2.0, t.height * (1.0 - scale) / 2.0);
+                p.scale(scale, scale);
                 t.paint(p, frameNo, t.width, t.height);
             }
             QImage frame, mask;

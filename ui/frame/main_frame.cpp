@@ -59,6 +59,7 @@ CMainFrame::CMainFrame(MonitorContext& context)
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QStringLiteral("Corvane"));
     setWindowIcon(Icon(110));
+    setStyleSheet(ControlStyleSheet());
     setFixedSize(640, 480);
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (int id = 1; id < static_cast<int>(timers_.size()); ++id) {

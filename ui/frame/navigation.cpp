@@ -62,6 +62,24 @@ private:
     bool down_ = false;
 };
 
+// The lamp label above a group button.  Its word is what the user reads as
+// the button, so pressing it selects the group the same way.
+class LampLabel final : public QLabel {
+public:
+    LampLabel(QWidget* parent, std::function<void()> onPress)
+        : QLabel(parent), onPress_(std::move(onPress)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            onPress_();
+        }
+    }
+
+private:
+    std::function<void()> onPress_;
+};
+
 }  // namespace
 
 int CurrentPageIndexFor(int mode, int group, int tab) {
@@ -84,7 +102,7 @@ const std::array<const char*, kGroupButtonCount> kGroupNames = {
 
 GroupButton::GroupButton(int index, int x, int y, QWidget* frame, std::function<void(int)> onSelect)
     : button_(new SkinButton(frame, [onSelect, index] { onSelect(index); })),
-      label_(new QLabel(frame)),
+      label_(new LampLabel(frame, [onSelect, index] { onSelect(index); })),
       lampOff_(LampImage(kGroupNames[index], false)),
       lampOn_(LampImage(kGroupNames[index], true)) {
     button_->setObjectName(QStringLiteral("groupButton%1").arg(1002 + index));

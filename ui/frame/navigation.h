@@ -22,8 +22,8 @@ int CurrentPageIndexFor(int mode, int group, int tab);
 inline constexpr int kGroupButtonCount = 5;
 extern const std::array<const char*, kGroupButtonCount> kGroupNames;
 
-// A lamp label and a bitmap button.  Pressing the mouse button selects the
-// group at once, before it is released.
+// A lamp label and a bitmap button.  Pressing the mouse button on either
+// selects the group at once, before it is released.
 class GroupButton {
 public:
     GroupButton(int index, int x, int y, QWidget* frame, std::function<void(int)> onSelect);

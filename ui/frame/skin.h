@@ -20,6 +20,14 @@ QPixmap Bitmap(int id);
 QIcon Icon(int id);
 QCursor Cursor(int id);  // hot spot (0, 0)
 
+// A small style sheet for the window's stock controls (drop-down lists and
+// sliders), so they sit in the dark skin instead of showing the desktop's
+// white.  It sets no colour of the texts, boxes and read-outs the pages
+// colour themselves, and leaves a slider's own background to its page.  Its
+// groove starts a few pixels into the control, clear of the caption that
+// ends right at the control's left edge.
+QString ControlStyleSheet();
+
 }  // namespace corvane
 
 #endif  // CORVANE_UI_FRAME_SKIN_H

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,11 @@ protected:
     QWidget* Button(int id) {
         return frame_->findChild<QWidget*>(QStringLiteral("groupButton%1").arg(id));
     }
+    // The lamp label sits 18 pixels above its button, inside the frame.
+    QWidget* Label(int id) {
+        QWidget* button = Button(id);
+        return frame_->childAt(button->geometry().topLeft() + QPoint(50, -10));
+    }
     PageTabStrip* Strip() { return frame_->findChild<PageTabStrip*>(QStringLiteral("tabStrip")); }
 
     std::string dir_;
@@ -124,6 +130,62 @@ TEST_F(FrameTest, PressingGroupButtonsSwitchesPagesBeforeRelease) {
     QTest::mousePress(Button(1003), Qt::LeftButton);
     EXPECT_EQ(frame_->CurrentPageIndex(), 1);
     EXPECT_EQ(frame_->Tab(), 0);
+}
+
+TEST_F(FrameTest, PressingALampLabelActsAsItsButton) {
+    struct Case {
+        int button;
+        int expectedPage;
+        int expectedTabs;
+    };
+    // In order, each group reached through its label word only.
+    const Case cases[] = {
+        {1003, 1, 7},   // Advanced: Monitoring, the Voltage page
+        {1005, 8, 4},   // Information
+        {1004, 1, 7},   // Monitoring
+        {1002, 0, -1},  // Basic: no tab strip
+    };
+    for (const Case& c : cases) {
+        QWidget* label = Label(c.button);
+        ASSERT_TRUE(label) << c.button;
+        ASSERT_TRUE(label->isVisibleTo(frame_.get())) << c.button;
+        QTest::mousePress(label, Qt::LeftButton);
+        QTest::mouseRelease(label, Qt::LeftButton);
+        EXPECT_EQ(frame_->CurrentPageIndex(), c.expectedPage) << c.button;
+        if (c.expectedTabs < 0) {
+            EXPECT_FALSE(Strip()->isVisibleTo(frame_.get()));
+        } else {
+            EXPECT_EQ(Strip()->Count(), c.expectedTabs) << c.button;
+        }
+    }
+    // Another mouse button does nothing.
+    QTest::mousePress(Label(1003), Qt::RightButton);
+    EXPECT_EQ(frame_->CurrentPageIndex(), 0);
+}
+
+TEST_F(FrameTest, SliderLeavesRoomForTheCaptionBeforeIt) {
+    // The pages put "Update screen per" right up to the slider's left edge:
+    // neither the groove nor the handle at the lowest value may touch it.
+    QSlider* slider = new QSlider(Qt::Horizontal, frame_.get());
+    slider->setGeometry(0, 0, 150, 28);
+    slider->setRange(1, 60);
+    slider->setValue(1);
+    slider->ensurePolished();
+    const QColor unpainted(255, 0, 255);
+    QImage image(slider->size(), QImage::Format_RGB32);
+    image.fill(unpainted);
+    slider->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int firstPainted = image.width();
+    for (int x = 0; x < image.width() && firstPainted == image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (QColor(image.pixel(x, y)) != unpainted) {
+                firstPainted = x;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(firstPainted, 6);
+    EXPECT_LT(firstPainted, 20) << "the slider is still drawn";
 }
 
 TEST_F(FrameTest, TabTooltipsFollowTheGroup) {
