@@ -1,5 +1,7 @@
 #include "channels.h"
 
+#include <cmath>
+
 namespace corvane {
 
 ChipIndex ChipIndexFromId(std::uint32_t chipId, const char** name) {
@@ -75,5 +77,47 @@ const std::array<ChannelTable, kChipCount> kChipDefaults{{
     {{kP12V, kN12VUnsupported, kP5V, kN5V, kP3V3, kVCoreSmsc, kCpuTemp, kSysTemp, kCpuFan,
       kChassisFan}},
 }};
+
+WarningLimits ChannelDefaultLimits(ChipIndex chip, int channel, ChipLimitsReader chipLimits) {
+    const SensorChannel& row = kChipDefaults[chip][channel];
+    WarningLimits limits{row.defaultLower, row.defaultUpper};
+    if (chip != Generic) {
+        return limits;
+    }
+    const bool fan = CategoryOf(channel) == ChannelCategory::FanSpeed;
+    if (fan) {
+        limits.lower = kGenericFanLowerDefault;
+    }
+    double upper = NAN;
+    double lower = NAN;
+    if (!chipLimits || chipLimits(channel, &upper, &lower) == 0) {
+        return limits;
+    }
+    if (fan) {
+        // Drivers hold a fan minimum of 0 when none is set.
+        if (std::isfinite(lower) && lower > 0.0) {
+            limits.lower = lower;
+        }
+        if (std::isfinite(upper) && upper > limits.lower) {
+            limits.upper = upper;
+        }
+        return limits;
+    }
+    // A chip whose limits were never set often holds an empty window (both
+    // 0): that would warn from the first poll, so the row stays then.
+    WarningLimits reported{std::isfinite(lower) ? lower : limits.lower,
+                           std::isfinite(upper) ? upper : limits.upper};
+    return reported.lower < reported.upper ? reported : limits;
+}
+
+ChannelTable ActiveChannelsOf(ChipIndex chip, ChipLimitsReader chipLimits) {
+    ChannelTable channels = kChipDefaults[chip];
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        const WarningLimits limits = ChannelDefaultLimits(chip, channel, chipLimits);
+        channels[channel].defaultLower = limits.lower;
+        channels[channel].defaultUpper = limits.upper;
+    }
+    return channels;
+}
 
 }  // namespace corvane
