@@ -1,5 +1,6 @@
 #include "channels.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane {
@@ -95,18 +96,16 @@ WarningLimits ChannelDefaultLimits(ChipIndex chip, int channel, ChipLimitsReader
     }
     if (fan) {
         // Drivers hold a fan minimum of 0 when none is set.
-        if (std::isfinite(lower) && lower > 0.0) {
-            limits.lower = lower;
-        }
-        if (std::isfinite(upper) && upper > limits.lower) {
-            limits.upper = upper;
-        }
-        return limits;
+        WarningLimits reported{std::isfinite(lower) && lower > 0.0 ? lower : limits.lower,
+                               std::isfinite(upper) ? upper : limits.upper};
+        return reported.lower < reported.upper ? reported : limits;
     }
-    // A chip whose limits were never set often holds an empty window (both
-    // 0): that would warn from the first poll, so the row stays then.
-    WarningLimits reported{std::isfinite(lower) ? lower : limits.lower,
-                           std::isfinite(upper) ? upper : limits.upper};
+    // Within the shutdown bounds, so a reading never offers shutdown before
+    // it warns.  A chip whose limits were never set often holds an empty
+    // window (both 0): that would warn from the first poll, so the row stays
+    // then.
+    WarningLimits reported{std::isfinite(lower) ? std::max(lower, row.shutdownLower) : limits.lower,
+                           std::isfinite(upper) ? std::min(upper, row.shutdownUpper) : limits.upper};
     return reported.lower < reported.upper ? reported : limits;
 }
 

@@ -133,6 +133,10 @@ TEST(ChannelDefaults, GenericRowTakesTheChipsOwnUsableLimits) {
         {"fan minimum 0 means none", ChassisFan, {0.0, NAN}, {300.0, 6000.0}},
         {"fan without limits", CpuFan, {}, {300.0, 6000.0}},
         {"fan maximum below the minimum", CpuFan, {NAN, 200.0}, {300.0, 6000.0}},
+        {"fan minimum above the maximum", ChassisFan, {7000.0, NAN}, {300.0, 6000.0}},
+        {"fan window of its own", ChassisFan, {400.0, 2500.0}, {400.0, 2500.0}},
+        {"temperature beyond the shutdown bound", SysTemp, {-20.0, 110.0}, {0.0, 100.0}},
+        {"window outside the shutdown bounds", VCore, {6.5, 7.0}, {1.0, 5.0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,8 +152,13 @@ TEST(ChannelDefaults, GenericRowTakesTheChipsOwnUsableLimits) {
 }
 
 TEST(ChannelDefaults, KnownChipsKeepTheirRowsAndNoShutdownBoundMoves) {
-    for (ChipReport& report : g_report) {
-        report = {0.5, 0.9};
+    // Every channel reports a window inside the Generic row's.
+    WarningLimits inner[kChannelCount];
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        const SensorChannel& generic = kChipDefaults[Generic][channel];
+        const double quarter = (generic.defaultUpper - generic.defaultLower) / 4;
+        inner[channel] = {generic.defaultLower + quarter, generic.defaultUpper - quarter};
+        g_report[channel] = {inner[channel].lower, inner[channel].upper};
     }
     for (int chip = 0; chip < kChipCount; ++chip) {
         const ChannelTable active = ActiveChannelsOf(static_cast<ChipIndex>(chip), FakeChipLimits);
@@ -164,9 +173,9 @@ TEST(ChannelDefaults, KnownChipsKeepTheirRowsAndNoShutdownBoundMoves) {
             if (chip != Generic) {
                 EXPECT_EQ(got.defaultLower, row.defaultLower);
                 EXPECT_EQ(got.defaultUpper, row.defaultUpper);
-            } else if (CategoryOf(channel) != ChannelCategory::FanSpeed) {
-                EXPECT_EQ(got.defaultLower, 0.5);
-                EXPECT_EQ(got.defaultUpper, 0.9);
+            } else {
+                EXPECT_EQ(got.defaultLower, inner[channel].lower);
+                EXPECT_EQ(got.defaultUpper, inner[channel].upper);
             }
         }
     }
