@@ -253,7 +253,8 @@ std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* 
             if (limit != kNoLimit) {
                 double bound = 0.0;
                 if (!ParseReal(value, &bound)) {
-                    Fail(error, lineNumber, "value \"" + std::string(value) + "\" of " + std::string(key) + " is not a number");
+                    Fail(error, lineNumber,
+                         "value \"" + std::string(value) + "\" of " + std::string(key) + " is not a number");
                     return std::nullopt;
                 }
                 (limit == kMinKey ? target.min : target.max) = bound;

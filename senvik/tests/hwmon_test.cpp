@@ -14,7 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <cstring>
@@ -620,7 +619,8 @@ TEST_F(HwmonTest, SystemComputeLinesOverrideTheBuiltInDividers)
     const std::filesystem::path etc = dir_.path() / "etc";
     std::filesystem::create_directories(etc / "sensors.d");
     dir_.Write("etc/sensors3.conf", "chip \"w83627hf-*\"\n    compute in3 @*2, @/2\n    compute in2 @*3, @/3\n");
-    dir_.Write("etc/sensors.d/a-board.conf", "chip \"w83627hf-*\"\n    compute in4 @*4, @/4\n    compute in3 @*5, @/5\n");
+    dir_.Write("etc/sensors.d/a-board.conf",
+               "chip \"w83627hf-*\"\n    compute in4 @*4, @/4\n    compute in3 @*5, @/5\n");
     dir_.Write("etc/sensors.d/b-local.conf", "chip \"w83627hf-*\"\n    compute in3 @*6, @/6\n");
     dir_.Write("etc/sensors.d/.c-hidden.conf", "chip \"w83627hf-*\"\n    compute in4 @*7, @/7\n");
     Load({{IsaChip("w83627hf", 0x290, HealthyBoards()[0].chip.attributes)}}, "");
@@ -662,11 +662,12 @@ TEST_F(HwmonTest, ChannelLimitsAreTheDriversMinAndMax)
     // pin's minimum is the rail's maximum.
     dir_.Write("etc/sensors3.conf", "chip \"w83627hf-*\"\n    compute in5 -(240/60.4)*@, -@/(240/60.4)\n");
     Attributes attributes = HealthyBoards()[0].chip.attributes;
+    for (auto& [key, value] : attributes)
+        if (key == "in5_input")
+            value = "3020";
     attributes.insert(attributes.end(), {{"in0_min", "1500"}, {"in0_max", "2000"}, {"in4_min", "2950"},
-                                         {"in4_max", "3370"}, {"in5_input", "3020"}, {"in5_min", "2820"},
-                                         {"in5_max", "3220"}, {"temp2_max", "70000"}, {"fan1_min", "0"},
-                                         {"fan2_min", "3000"}});
-    attributes.erase(std::find(attributes.begin(), attributes.end(), std::pair<std::string, std::string>{"in5_input", "567"}));
+                                         {"in4_max", "3370"}, {"in5_min", "2820"}, {"in5_max", "3220"},
+                                         {"temp2_max", "70000"}, {"fan1_min", "0"}, {"fan2_min", "3000"}});
     Load({{IsaChip("w83627hf", 0x290, attributes)}}, "");
     RunResult raw;
     const Probe probe = ProbeSystem(etc.string(), &raw);
