@@ -1,5 +1,8 @@
 #include "channels.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace corvane {
 
 ChipIndex ChipIndexFromId(std::uint32_t chipId, const char** name) {
@@ -75,5 +78,45 @@ const std::array<ChannelTable, kChipCount> kChipDefaults{{
     {{kP12V, kN12VUnsupported, kP5V, kN5V, kP3V3, kVCoreSmsc, kCpuTemp, kSysTemp, kCpuFan,
       kChassisFan}},
 }};
+
+WarningLimits ChannelDefaultLimits(ChipIndex chip, int channel, ChipLimitsReader chipLimits) {
+    const SensorChannel& row = kChipDefaults[chip][channel];
+    WarningLimits limits{row.defaultLower, row.defaultUpper};
+    if (chip != Generic) {
+        return limits;
+    }
+    const bool fan = CategoryOf(channel) == ChannelCategory::FanSpeed;
+    if (fan) {
+        limits.lower = kGenericFanLowerDefault;
+    }
+    double upper = NAN;
+    double lower = NAN;
+    if (!chipLimits || chipLimits(channel, &upper, &lower) == 0) {
+        return limits;
+    }
+    if (fan) {
+        // Drivers hold a fan minimum of 0 when none is set.
+        WarningLimits reported{std::isfinite(lower) && lower > 0.0 ? lower : limits.lower,
+                               std::isfinite(upper) ? upper : limits.upper};
+        return reported.lower < reported.upper ? reported : limits;
+    }
+    // Within the shutdown bounds, so a reading never offers shutdown before
+    // it warns.  A chip whose limits were never set often holds an empty
+    // window (both 0): that would warn from the first poll, so the row stays
+    // then.
+    WarningLimits reported{std::isfinite(lower) ? std::max(lower, row.shutdownLower) : limits.lower,
+                           std::isfinite(upper) ? std::min(upper, row.shutdownUpper) : limits.upper};
+    return reported.lower < reported.upper ? reported : limits;
+}
+
+ChannelTable ActiveChannelsOf(ChipIndex chip, ChipLimitsReader chipLimits) {
+    ChannelTable channels = kChipDefaults[chip];
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        const WarningLimits limits = ChannelDefaultLimits(chip, channel, chipLimits);
+        channels[channel].defaultLower = limits.lower;
+        channels[channel].defaultUpper = limits.upper;
+    }
+    return channels;
+}
 
 }  // namespace corvane

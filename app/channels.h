@@ -77,6 +77,31 @@ ChipIndex ChipIndexFromId(std::uint32_t chipId, const char** name = nullptr);
 
 extern const std::array<ChannelTable, kChipCount> kChipDefaults;
 
+// A channel's warning defaults on this machine.
+struct WarningLimits {
+    double lower;
+    double upper;
+};
+
+// The sensor library's optional DRV_ChannelLimits: the limits the chip holds
+// for a channel, filling only those it reports; 0 when it reports neither.
+using ChipLimitsReader = int (*)(int channel, double* upper, double* lower);
+
+// The lower default of a fan on the Generic row whose chip holds no minimum:
+// below today's slow fans, while a stopped or failing fan still warns.
+inline constexpr double kGenericFanLowerDefault = 300.0;
+
+// The defaults of a channel for the first run and for the setting page's
+// Default.  A known chip keeps its row.  The Generic row stands for chips
+// of every age, so there the chip's own limits (chipLimits, may be null) win
+// where it reports a usable window, and a fan without a reported minimum
+// gets kGenericFanLowerDefault.
+WarningLimits ChannelDefaultLimits(ChipIndex chip, int channel, ChipLimitsReader chipLimits);
+
+// The active channels at start-up: the chip's row of kChipDefaults with each
+// channel's defaults from ChannelDefaultLimits.
+ChannelTable ActiveChannelsOf(ChipIndex chip, ChipLimitsReader chipLimits);
+
 // Latest value of each channel; all start at 0 before the first poll.
 struct SensorReadings {
     std::array<double, 8> value{};  // volts for 0..5, degrees Celsius for 6 and 7

@@ -125,7 +125,7 @@ void CCorvaneApp::DetectChip() {
     TraceLine("ChipStr=<%s>", info.chipName);
     TraceLine("Index=<%d>", static_cast<int>(index));
 
-    activeChannels_ = kChipDefaults[index];
+    activeChannels_ = ActiveChannelsOf(index, api.channelLimits);
 
     // A board that lacks a channel must never show, warn or offer shutdown
     // for it, whatever the chip's row says.

@@ -78,6 +78,8 @@ SensorLibrary::LoadStatus SensorLibrary::Load(const char* fileName, std::string*
     api_.chaFanSpeed = reinterpret_cast<int (*)()>(slots[12]);
     api_.pwrFanSpeed = reinterpret_cast<int (*)()>(slots[13]);
     api_.channelPresent = reinterpret_cast<int (*)(int)>(::dlsym(handle_, "DRV_ChannelPresent"));
+    api_.channelLimits =
+        reinterpret_cast<int (*)(int, double*, double*)>(::dlsym(handle_, "DRV_ChannelLimits"));
     return LoadStatus::Ok;
 }
 

@@ -26,6 +26,8 @@ struct SensorEntryPoints {
     int (*pwrFanSpeed)();
     // Optional: absent in libraries that cannot tell.
     int (*channelPresent)(int);
+    // Optional: the limits the chip itself holds for a channel (upper, lower).
+    int (*channelLimits)(int, double*, double*);
 };
 
 class SensorLibrary {

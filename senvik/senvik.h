@@ -3,14 +3,17 @@
  *
  * libsenvik.so reads the board's hardware-monitoring chip: six voltages, two
  * temperatures and two fan speeds.  It exports exactly the functions declared
- * here (a linker version script keeps everything else local).  All calls are
+ * here (a linker version script keeps everything else local).  The last two,
+ * DRV_ChannelPresent and DRV_ChannelLimits, are optional for callers: a
+ * library without them is still a complete sensor library.  All calls are
  * made from one thread; none of them blocks for long.
  *
  * Two sources, chosen by DRV_OpenDevFile:
  *   - SENVIK_SIMULATE set to a file name: a simulated chip described by that
  *     file (one "key = value" a line, see the README of senvik/),
- *   - otherwise the real chip, through libsensors and the system's
- *     sensors configuration.
+ *   - otherwise the real chip, through libsensors: the reference-design
+ *     dividers of the known chips, then the system's sensors configuration,
+ *     whose own compute lines win.
  *
  * Results follow one rule: int 1 is success, 0 failure.  Readers have no
  * failure result; a channel the board does not carry reads 0.0 (a fan -1),
@@ -93,6 +96,18 @@ int DRV_PWRFanSpeed(void);
 
 /* 1 when the board carries channel (0..9, SENVIK_P12V ...), else 0. */
 int DRV_ChannelPresent(int channel);
+
+/* The warning limits the chip itself holds for channel, in the channel's
+ * unit: what its driver reports through libsensors' min and max
+ * subfeatures, scaled by the configuration like the reading (what `sensors`
+ * shows as min and max), or a simulated chip's "<key>.min" and "<key>.max"
+ * lines.  *lower receives the minimum and *upper the maximum where the chip
+ * reports them; a limit it does not report leaves its variable untouched.
+ * When both are reported the smaller one goes to *lower.  Either pointer may
+ * be null.  Returns 1 when the chip reports at least one of the two, 0 when
+ * it reports neither or does not carry the channel.  A value the chip holds
+ * is passed on as it is: a fan minimum of 0, say, often means "no limit set". */
+int DRV_ChannelLimits(int channel, double* upper, double* lower);
 
 #ifdef __cplusplus
 }

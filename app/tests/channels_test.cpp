@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace corvane {
 namespace {
 
@@ -92,6 +94,93 @@ TEST(ChipDefaults, RowsAsTabled) {
             EXPECT_EQ(g[field], e[field]) << "chip " << c.chip << " channel " << c.channel
                                           << " field " << field;
         }
+    }
+}
+
+// What a fake chip reports through DRV_ChannelLimits: nan = not reported.
+struct ChipReport {
+    double lower = NAN;
+    double upper = NAN;
+};
+ChipReport g_report[kChannelCount];
+
+int FakeChipLimits(int channel, double* upper, double* lower) {
+    const ChipReport& report = g_report[channel];
+    if (!std::isnan(report.upper)) {
+        *upper = report.upper;
+    }
+    if (!std::isnan(report.lower)) {
+        *lower = report.lower;
+    }
+    return std::isnan(report.upper) && std::isnan(report.lower) ? 0 : 1;
+}
+
+TEST(ChannelDefaults, GenericRowTakesTheChipsOwnUsableLimits) {
+    struct Case {
+        const char* what;
+        int channel;
+        ChipReport report;
+        WarningLimits expected;
+    };
+    const Case cases[] = {
+        {"core voltage window", VCore, {0.8, 1.4}, {0.8, 1.4}},
+        {"only a maximum", VCore, {NAN, 1.4}, {1.0, 1.4}},
+        {"never set: both 0", VCore, {0.0, 0.0}, {1.0, 5.0}},
+        {"minimum above the row's maximum", VCore, {5.5, NAN}, {1.0, 5.0}},
+        {"nothing reported", P12V, {}, {11.0, 13.0}},
+        {"temperature maximum", CpuTemp, {NAN, 80.0}, {0.0, 80.0}},
+        {"fan minimum", CpuFan, {600.0, NAN}, {600.0, 6000.0}},
+        {"fan minimum 0 means none", ChassisFan, {0.0, NAN}, {300.0, 6000.0}},
+        {"fan without limits", CpuFan, {}, {300.0, 6000.0}},
+        {"fan maximum below the minimum", CpuFan, {NAN, 200.0}, {300.0, 6000.0}},
+        {"fan minimum above the maximum", ChassisFan, {7000.0, NAN}, {300.0, 6000.0}},
+        {"fan window of its own", ChassisFan, {400.0, 2500.0}, {400.0, 2500.0}},
+        {"temperature beyond the shutdown bound", SysTemp, {-20.0, 110.0}, {0.0, 100.0}},
+        {"window outside the shutdown bounds", VCore, {6.5, 7.0}, {1.0, 5.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_report[c.channel] = c.report;
+        const WarningLimits got = ChannelDefaultLimits(Generic, c.channel, FakeChipLimits);
+        g_report[c.channel] = {};
+        EXPECT_EQ(got.lower, c.expected.lower);
+        EXPECT_EQ(got.upper, c.expected.upper);
+    }
+    // A library without the entry point: the row, fans at the low default.
+    EXPECT_EQ(ChannelDefaultLimits(Generic, CpuFan, nullptr).lower, kGenericFanLowerDefault);
+    EXPECT_EQ(ChannelDefaultLimits(Generic, VCore, nullptr).lower, 1.0);
+}
+
+TEST(ChannelDefaults, KnownChipsKeepTheirRowsAndNoShutdownBoundMoves) {
+    // Every channel reports a window inside the Generic row's.
+    WarningLimits inner[kChannelCount];
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        const SensorChannel& generic = kChipDefaults[Generic][channel];
+        const double quarter = (generic.defaultUpper - generic.defaultLower) / 4;
+        inner[channel] = {generic.defaultLower + quarter, generic.defaultUpper - quarter};
+        g_report[channel] = {inner[channel].lower, inner[channel].upper};
+    }
+    for (int chip = 0; chip < kChipCount; ++chip) {
+        const ChannelTable active = ActiveChannelsOf(static_cast<ChipIndex>(chip), FakeChipLimits);
+        for (int channel = 0; channel < kChannelCount; ++channel) {
+            SCOPED_TRACE("chip " + std::to_string(chip) + " channel " + std::to_string(channel));
+            const SensorChannel& row = kChipDefaults[chip][channel];
+            const SensorChannel& got = active[channel];
+            EXPECT_EQ(got.supported, row.supported);
+            EXPECT_EQ(got.shutdownLower, row.shutdownLower);
+            EXPECT_EQ(got.shutdownUpper, row.shutdownUpper);
+            EXPECT_EQ(got.checked, row.checked);
+            if (chip != Generic) {
+                EXPECT_EQ(got.defaultLower, row.defaultLower);
+                EXPECT_EQ(got.defaultUpper, row.defaultUpper);
+            } else {
+                EXPECT_EQ(got.defaultLower, inner[channel].lower);
+                EXPECT_EQ(got.defaultUpper, inner[channel].upper);
+            }
+        }
+    }
+    for (ChipReport& report : g_report) {
+        report = {};
     }
 }
 

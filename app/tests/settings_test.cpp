@@ -250,6 +250,33 @@ TEST_F(StoreTest, FirstRunWritesUnsupportedChannelsToo) {
     EXPECT_EQ(rows["Chassis fan Lower limitation"], std::string("1400.0") + '\0');
 }
 
+int ModernBoardLimits(int channel, double* upper, double* lower) {
+    if (channel == VCore) {
+        *lower = 0.8;
+        *upper = 1.4;
+        return 1;
+    }
+    if (channel == CpuFan) {
+        *lower = 0.0;  // no minimum set
+        return 1;
+    }
+    return 0;
+}
+
+TEST_F(StoreTest, FirstRunOnTheGenericRowWritesTheChipsOwnLimits) {
+    auto store = Open();
+    ChannelTable channels = ActiveChannelsOf(Generic, ModernBoardLimits);
+    MonitorSettings settings(*store, channels, nullptr);
+    ASSERT_TRUE(settings.StartUp(channels));
+    auto rows = RawValues(DbPath());
+    EXPECT_EQ(rows["VCore Lower limitation"], std::string("   0.8") + '\0');
+    EXPECT_EQ(rows["VCore Upper limitation"], std::string("   1.4") + '\0');
+    EXPECT_EQ(rows["CPU fan Lower limitation"], std::string(" 300.0") + '\0');
+    EXPECT_EQ(rows["Chassis fan Lower limitation"], std::string(" 300.0") + '\0');
+    EXPECT_EQ(rows["+12V Lower limitation"], std::string("  11.0") + '\0');
+    EXPECT_DOUBLE_EQ(settings.DefaultValue(ChannelItem(VCore), kUpper), 1.4);
+}
+
 TEST_F(StoreTest, LaterRunWithAnotherChipKeepsLimitsAndReadsCheckFlags) {
     {
         auto store = Open();

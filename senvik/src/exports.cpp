@@ -40,7 +40,7 @@ int DRV_OpenDevFile(void)
     if (simulation && *simulation)
         g_source = senvik::SimulatedSource::Open(simulation);
     else
-        g_source = senvik::OpenSensors(nullptr);
+        g_source = senvik::OpenSystemSensors();
     return g_source ? 1 : 0;
 }
 
@@ -75,6 +75,18 @@ int DRV_PWRFanSpeed(void) { return -1; }
 int DRV_ChannelPresent(int channel)
 {
     return g_source && g_source->Present(channel) ? 1 : 0;
+}
+
+int DRV_ChannelLimits(int channel, double* upper, double* lower)
+{
+    if (!g_source || !senvik::IsValidChannel(channel))
+        return 0;
+    const senvik::ChannelLimits limits = g_source->Limits(channel);
+    if (upper && limits.upper)
+        *upper = *limits.upper;
+    if (lower && limits.lower)
+        *lower = *limits.lower;
+    return limits.upper || limits.lower ? 1 : 0;
 }
 
 }  // extern "C"

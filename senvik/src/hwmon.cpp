@@ -8,13 +8,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace senvik {
 namespace {
@@ -159,6 +166,7 @@ sensors_subfeature_type InputOf(sensors_feature_type type)
 // One readable input of a chip, as libsensors presents it after the
 // configuration (labels applied, ignored features gone).
 struct Input {
+    const sensors_feature* feature;
     sensors_feature_type type;
     std::string name;   // "in4"
     std::string label;  // the configured or driver label, else the name
@@ -167,7 +175,8 @@ struct Input {
 
 struct Binding {
     const sensors_chip_name* chip = nullptr;
-    int subfeature = -1;
+    const sensors_feature* feature = nullptr;
+    int subfeature = -1;  // the input
 };
 
 using ChannelMap = std::array<std::optional<Binding>, SENVIK_CHANNEL_COUNT>;
@@ -194,7 +203,7 @@ std::vector<Input> InputsOf(const sensors_chip_name* chip)
         const sensors_subfeature* input = sensors_get_subfeature(chip, feature, inputType);
         if (!input || !(input->flags & SENSORS_MODE_R))
             continue;
-        Input entry{feature->type, feature->name ? feature->name : "", {}, input->number};
+        Input entry{feature, feature->type, feature->name ? feature->name : "", {}, input->number};
         if (char* label = sensors_get_label(chip, feature)) {
             entry.label = std::string(Trim(label));
             std::free(label);
@@ -219,7 +228,7 @@ void MapChannels(Candidate& candidate)
             for (size_t i = 0; i < candidate.inputs.size(); ++i) {
                 const Input& input = candidate.inputs[i];
                 if (!used[i] && input.type == type && EqualsIgnoreCase(input.label, label)) {
-                    candidate.channels[entry.channel] = Binding{candidate.chip, input.subfeature};
+                    candidate.channels[entry.channel] = Binding{candidate.chip, input.feature, input.subfeature};
                     used[i] = true;
                     break;
                 }
@@ -237,7 +246,7 @@ void MapChannels(Candidate& candidate)
                 const Input& input = candidate.inputs[i];
                 if (!used[i] && input.name == conventional.feature && input.label == input.name &&
                     input.type == FeatureTypeOf(conventional.channel)) {
-                    candidate.channels[conventional.channel] = Binding{candidate.chip, input.subfeature};
+                    candidate.channels[conventional.channel] = Binding{candidate.chip, input.feature, input.subfeature};
                     used[i] = true;
                     break;
                 }
@@ -264,28 +273,37 @@ std::optional<Binding> CpuTemperatureOf(const Candidate& candidate)
         for (std::string_view label : sensor.labels)
             for (const Input& input : candidate.inputs)
                 if (input.type == SENSORS_FEATURE_TEMP && EqualsIgnoreCase(input.label, label))
-                    return Binding{candidate.chip, input.subfeature};
+                    return Binding{candidate.chip, input.feature, input.subfeature};
     }
     return std::nullopt;
 }
 
-// libsensors knows the file name only of the files it opens itself.
-const char* g_configPath = nullptr;
-
-void ReportParseError(const char* error, const char* file, int line)
+std::pair<sensors_subfeature_type, sensors_subfeature_type> LimitTypesOf(sensors_feature_type type)
 {
-    if (!file || !*file)
-        file = g_configPath ? g_configPath : "sensors configuration";
-    Report(file, line, error ? error : "error");
+    switch (type) {
+    case SENSORS_FEATURE_IN:
+        return {SENSORS_SUBFEATURE_IN_MIN, SENSORS_SUBFEATURE_IN_MAX};
+    case SENSORS_FEATURE_TEMP:
+        return {SENSORS_SUBFEATURE_TEMP_MIN, SENSORS_SUBFEATURE_TEMP_MAX};
+    case SENSORS_FEATURE_FAN:
+        return {SENSORS_SUBFEATURE_FAN_MIN, SENSORS_SUBFEATURE_FAN_MAX};
+    default:
+        return {SENSORS_SUBFEATURE_UNKNOWN, SENSORS_SUBFEATURE_UNKNOWN};
+    }
 }
 
-void ReportParseErrorNoFile(const char* error, int line) { ReportParseError(error, nullptr, line); }
-
-[[noreturn]] void ReportFatalError(const char* where, const char* error)
+// A limit subfeature of a bound input, computed by the configuration like
+// the input itself; nothing when the driver has no such file.
+std::optional<double> ReadSubfeature(const Binding& binding, sensors_subfeature_type type)
 {
-    // libsensors calls this only when memory runs out and cannot carry on.
-    Report(std::string(where ? where : "libsensors") + ": " + (error ? error : "fatal error"));
-    std::abort();
+    if (type == SENSORS_SUBFEATURE_UNKNOWN)
+        return std::nullopt;
+    const sensors_subfeature* subfeature = sensors_get_subfeature(binding.chip, binding.feature, type);
+    double value = 0.0;
+    if (!subfeature || !(subfeature->flags & SENSORS_MODE_R) ||
+        sensors_get_value(binding.chip, subfeature->number, &value) < 0 || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 class SensorsSource final : public SensorSource {
@@ -308,46 +326,190 @@ public:
         return value;
     }
 
+    ChannelLimits Limits(int channel) override
+    {
+        ChannelLimits limits;
+        if (!Present(channel))
+            return limits;
+        const Binding& binding = *channels_[channel];
+        const auto [minType, maxType] = LimitTypesOf(binding.feature->type);
+        limits.lower = ReadSubfeature(binding, minType);
+        limits.upper = ReadSubfeature(binding, maxType);
+        // An inverting divider (some negative rails) turns the pin's minimum
+        // into the rail's maximum.
+        if (limits.lower && limits.upper && *limits.lower > *limits.upper)
+            std::swap(limits.lower, limits.upper);
+        return limits;
+    }
+
 private:
     ChipInfo info_;
     ChannelMap channels_;
 };
 
-int InitLibsensors(const char* configPath)
+// What the chip makers' reference designs put between a rail and the chip's
+// input pin, for the known chips whose drivers report the voltage at the pin:
+// resistor dividers for the positive rails and, for the negative rails, a
+// divider lifted by the chip's reference voltage (3.6 V on the Winbond chips,
+// 4.096 V on the ITE chip).  The via686a and smsc47m192 drivers scale their
+// inputs themselves.  These lines come before the system's configuration, so
+// a board's own compute line for an input always wins.
+constexpr std::string_view kChipStatements = R"(# Reference-design dividers of the known monitoring chips.
+chip "w83782d-*" "w83627hf-*"
+    compute in3 ((6.8/10)+1)*@, @/((6.8/10)+1)
+    compute in4 ((28/10)+1)*@, @/((28/10)+1)
+    compute in5 (5.14*@)-14.91, (@+14.91)/5.14
+    compute in6 (3.14*@)-7.71, (@+7.71)/3.14
+    compute in7 ((6.8/10)+1)*@, @/((6.8/10)+1)
+
+chip "sis5595-*"
+    compute in3 ((6.8/10)+1)*@, @/((6.8/10)+1)
+    compute in4 ((28/10)+1)*@, @/((28/10)+1)
+
+chip "it87-*"
+    compute in3 ((6.8/10)+1)*@, @/((6.8/10)+1)
+    compute in4 ((30/10)+1)*@, @/((30/10)+1)
+    compute in5 (1+232/56)*@-4.096*232/56, (@+4.096*232/56)/(1+232/56)
+    compute in6 (1+120/56)*@-4.096*120/56, (@+4.096*120/56)/(1+120/56)
+    compute in7 ((6.8/10)+1)*@, @/((6.8/10)+1)
+
+# The supply inputs are halved inside the chip.
+chip "pc87366-*"
+    compute in7 @*2, @/2
+    compute in8 @*2, @/2
+    compute in10 @*2, @/2
+)";
+
+constexpr std::string_view kChipStatementsName = "built-in chip statements";
+
+// Several configuration texts joined into the one stream libsensors reads, in
+// order, so later statements take precedence over earlier ones.  Each line
+// of the stream can still be traced to its file for the error messages.
+class ConfigText {
+public:
+    void Add(std::string name, std::string_view text)
+    {
+        pieces_.push_back({std::move(name), lines_ + 1});
+        text_.append(text);
+        if (!text.empty() && text.back() != '\n')
+            text_ += '\n';
+        lines_ = static_cast<int>(std::count(text_.begin(), text_.end(), '\n'));
+    }
+
+    const std::string& Text() const { return text_; }
+
+    // The file and the line within it of line `line` of the stream.
+    std::pair<std::string, int> Locate(int line) const
+    {
+        const Piece* found = nullptr;
+        for (const Piece& piece : pieces_)
+            if (piece.firstLine <= line)
+                found = &piece;
+        if (!found)
+            return {"sensors configuration", line};
+        return {found->name, line - found->firstLine + 1};
+    }
+
+private:
+    struct Piece {
+        std::string name;
+        int firstLine;
+    };
+    std::vector<Piece> pieces_;
+    std::string text_;
+    int lines_ = 0;
+};
+
+// Set while libsensors parses, for the error handlers.
+const ConfigText* g_config = nullptr;
+
+void ReportParseError(const char* error, const char* file, int line)
+{
+    std::string where = file && *file ? file : "sensors configuration";
+    if ((!file || !*file) && g_config)
+        std::tie(where, line) = g_config->Locate(line);
+    Report(where, line, error ? error : "error");
+}
+
+void ReportParseErrorNoFile(const char* error, int line) { ReportParseError(error, nullptr, line); }
+
+[[noreturn]] void ReportFatalError(const char* where, const char* error)
+{
+    // libsensors calls this only when memory runs out and cannot carry on.
+    Report(std::string(where ? where : "libsensors") + ": " + (error ? error : "fatal error"));
+    std::abort();
+}
+
+// The whole of a regular file; on failure the reason goes to *problem.
+bool ReadConfigFile(const std::string& path, std::string* text, std::string* problem)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *problem = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *problem = "cannot open: not a regular file";
+        ::close(fd);
+        return false;
+    }
+    text->clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *problem = std::string("cannot read: ") + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        text->append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// Runs sensors_init on the text; an empty text is an empty configuration.
+int InitFromText(const ConfigText& config)
+{
+    g_config = &config;
+    int result = -SENSORS_ERR_ACCESS_R;
+    const std::string& text = config.Text();
+    std::FILE* stream = text.empty() ? std::fopen("/dev/null", "re")
+                                     : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    if (stream) {
+        result = sensors_init(stream);
+        std::fclose(stream);
+    } else {
+        Report(std::string("cannot pass the configuration to libsensors: ") + std::strerror(errno));
+    }
+    g_config = nullptr;
+    return result;
+}
+
+// `fallback` is what to read the chips with when `config` cannot be parsed.
+int InitLibsensors(const ConfigText& config, const ConfigText& fallback)
 {
     sensors_parse_error = ReportParseErrorNoFile;
     sensors_parse_error_wfn = ReportParseError;
     sensors_fatal_error = ReportFatalError;
-    g_configPath = configPath;
-    int result;
-    if (configPath) {
-        std::FILE* config = std::fopen(configPath, "re");
-        if (!config) {
-            Report(configPath, 0, std::string("cannot open: ") + std::strerror(errno));
-            return -SENSORS_ERR_ACCESS_R;
-        }
-        result = sensors_init(config);
-        std::fclose(config);
-    } else {
-        result = sensors_init(nullptr);
-    }
+    int result = InitFromText(config);
     if (result == -SENSORS_ERR_PARSE) {
         // One bad line in a configuration must not hide the sensors: go on
         // with the drivers' own labels and scaling.
         Report("the sensors configuration has errors (see above); reading the chips without it");
-        if (std::FILE* empty = std::fopen("/dev/null", "r")) {
-            result = sensors_init(empty);
-            std::fclose(empty);
-        }
+        result = InitFromText(fallback);
     }
     return result;
 }
 
-}  // namespace
-
-std::unique_ptr<SensorSource> OpenSensors(const char* configPath)
+std::unique_ptr<SensorSource> OpenConfigured(const ConfigText& config, const ConfigText& fallback)
 {
-    const int result = InitLibsensors(configPath);
+    const int result = InitLibsensors(config, fallback);
     if (result != 0) {
         Report(std::string("cannot read the sensors: ") + sensors_strerror(result));
         return nullptr;
@@ -410,7 +572,7 @@ std::unique_ptr<SensorSource> OpenSensors(const char* configPath)
         for (const Input& input : main->inputs) {
             if (input.type == SENSORS_FEATURE_TEMP && EqualsIgnoreCase(input.label, "CPUTIN") &&
                 !IsBound(channels, main->chip, input.subfeature)) {
-                channels[SENVIK_CPU_TEMP] = Binding{main->chip, input.subfeature};
+                channels[SENVIK_CPU_TEMP] = Binding{main->chip, input.feature, input.subfeature};
                 break;
             }
         }
@@ -430,5 +592,73 @@ std::unique_ptr<SensorSource> OpenSensors(const char* configPath)
     std::snprintf(info.chipName, sizeof info.chipName, "%s", main->fullName.c_str());
     return std::make_unique<SensorsSource>(info, channels);
 }
+
+}  // namespace
+
+std::vector<std::string> SystemConfigFiles(const std::string& etcDir)
+{
+    std::vector<std::string> files;
+    // As libsensors itself: sensors3.conf, else the older sensors.conf; a
+    // system without either is fine.
+    struct stat st {};
+    const std::string main = etcDir + "/sensors3.conf";
+    const std::string older = etcDir + "/sensors.conf";
+    if (::stat(main.c_str(), &st) == 0 || errno != ENOENT)
+        files.push_back(main);
+    else if (::stat(older.c_str(), &st) == 0 || errno != ENOENT)
+        files.push_back(older);
+
+    // Then the regular files of sensors.d in byte order of their names,
+    // leaving out hidden ones (editor and package-manager leftovers).
+    const std::string dirPath = etcDir + "/sensors.d";
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(dirPath.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::string path = dirPath + "/" + entry->d_name;
+            if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                names.push_back(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        files.push_back(dirPath + "/" + name);
+    return files;
+}
+
+std::unique_ptr<SensorSource> OpenSensors(const char* configPath)
+{
+    ConfigText config;
+    std::string text;
+    std::string problem;
+    if (!ReadConfigFile(configPath, &text, &problem)) {
+        Report(configPath, 0, problem);
+        Report(std::string("cannot read the sensors: ") + sensors_strerror(SENSORS_ERR_ACCESS_R));
+        return nullptr;
+    }
+    config.Add(configPath, text);
+    return OpenConfigured(config, ConfigText{});
+}
+
+std::unique_ptr<SensorSource> OpenSystemSensors(const std::string& etcDir)
+{
+    ConfigText chipStatements;
+    chipStatements.Add(std::string(kChipStatementsName), kChipStatements);
+    ConfigText config = chipStatements;
+    for (const std::string& path : SystemConfigFiles(etcDir)) {
+        std::string text;
+        std::string problem;
+        // A file that cannot be read is left out; the others still apply.
+        if (ReadConfigFile(path, &text, &problem))
+            config.Add(path, text);
+        else
+            Report(path, 0, problem + "; reading the sensors without it");
+    }
+    return OpenConfigured(config, chipStatements);
+}
+
+std::string_view ChipStatements() { return kChipStatements; }
 
 }  // namespace senvik

@@ -4,14 +4,31 @@
 #include "source.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace senvik {
 
-// Initialises libsensors and picks the board's monitoring chip.  configPath
-// names the configuration file to use; null means the system's
-// (/etc/sensors3.conf and /etc/sensors.d).  Returns null, with the reason on standard error, when no
-// chip carries any of the channels.  libsensors keeps process-wide state, so
-// at most one such source may exist at a time.
+// Initialises libsensors with exactly the configuration file configPath and
+// picks the board's monitoring chip.  Returns null, with the reason on
+// standard error, when the file cannot be read or no chip carries any of the
+// channels.  libsensors keeps process-wide state, so at most one such source
+// may exist at a time.
 std::unique_ptr<SensorSource> OpenSensors(const char* configPath);
+
+// As OpenSensors, with the configuration the library runs on: Senvik's chip
+// statements (ChipStatements) followed by the system's files under etcDir
+// (SystemConfigFiles), so that a board's own lines take precedence.  A file
+// that cannot be read is reported and left out.
+std::unique_ptr<SensorSource> OpenSystemSensors(const std::string& etcDir = "/etc");
+
+// The system's configuration files in the order libsensors reads them:
+// sensors3.conf (else sensors.conf) when it exists, then the regular files
+// of sensors.d sorted by name, hidden ones left out.
+std::vector<std::string> SystemConfigFiles(const std::string& etcDir);
+
+// The compute lines of the known chips' reference designs.
+std::string_view ChipStatements();
 
 }  // namespace senvik

@@ -3,6 +3,7 @@
 #include "channels.h"
 #include "report.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -88,6 +89,24 @@ int ChannelByName(std::string_view key)
     return -1;
 }
 
+enum LimitKey { kNoLimit = 0, kMinKey = 1, kMaxKey = 2 };
+
+// "VCore.min" -> VCore's channel and kMinKey; -1 when key is no limit key.
+int LimitByName(std::string_view key, LimitKey* which)
+{
+    const size_t dot = key.find('.');
+    if (dot == std::string_view::npos)
+        return -1;
+    const std::string_view suffix = key.substr(dot + 1);
+    if (suffix == "min")
+        *which = kMinKey;
+    else if (suffix == "max")
+        *which = kMaxKey;
+    else
+        return -1;
+    return ChannelByName(key.substr(0, dot));
+}
+
 bool Fail(ParseError* error, int line, std::string problem)
 {
     if (error) {
@@ -132,7 +151,12 @@ std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* 
     SimulatedChip chip;
     std::string defaultName = "Generic";
     bool nameGiven = false;
-    std::array<int, 4 + SENVIK_CHANNEL_COUNT> seenOnLine{};  // chip bus iobase name, channels
+    // chip bus iobase name, then per channel its value, minimum and maximum
+    std::array<int, 4 + 3 * SENVIK_CHANNEL_COUNT> seenOnLine{};
+    constexpr int kFirstChannelSlot = 4;
+    const auto limitSlot = [](int channel, LimitKey which) {
+        return kFirstChannelSlot + SENVIK_CHANNEL_COUNT * static_cast<int>(which) + channel;
+    };
 
     int lineNumber = 0;
     while (!text.empty()) {
@@ -165,7 +189,10 @@ std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* 
         }
 
         int slot;
-        const int channel = ChannelByName(key);
+        LimitKey limit = kNoLimit;
+        int channel = ChannelByName(key);
+        if (channel < 0)
+            channel = LimitByName(key, &limit);
         if (key == "chip")
             slot = 0;
         else if (key == "bus")
@@ -175,7 +202,7 @@ std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* 
         else if (key == "name")
             slot = 3;
         else if (channel >= 0)
-            slot = 4 + channel;
+            slot = limitSlot(channel, limit);
         else {
             Fail(error, lineNumber, "unknown key \"" + std::string(key) + "\"");
             return std::nullopt;
@@ -223,6 +250,16 @@ std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* 
             break;
         default: {
             SimulatedChannel& target = chip.channels[channel];
+            if (limit != kNoLimit) {
+                double bound = 0.0;
+                if (!ParseReal(value, &bound)) {
+                    Fail(error, lineNumber,
+                         "value \"" + std::string(value) + "\" of " + std::string(key) + " is not a number");
+                    return std::nullopt;
+                }
+                (limit == kMinKey ? target.min : target.max) = bound;
+                break;
+            }
             std::string_view reading = value;
             std::string_view noise;
             const size_t tilde = value.find('~');
@@ -244,6 +281,24 @@ std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* 
             target.present = true;
             break;
         }
+        }
+    }
+    // A limit belongs to a channel the file gives, and a minimum cannot lie
+    // above the maximum.
+    for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c) {
+        const SimulatedChannel& channel = chip.channels[c];
+        const std::string name(kChannelNames[c]);
+        for (LimitKey which : {kMinKey, kMaxKey}) {
+            const int line = seenOnLine[limitSlot(c, which)];
+            if (line != 0 && !channel.present) {
+                Fail(error, line, name + (which == kMinKey ? ".min" : ".max") + " given without " + name);
+                return std::nullopt;
+            }
+        }
+        if (channel.min && channel.max && *channel.min > *channel.max) {
+            Fail(error, std::max(seenOnLine[limitSlot(c, kMinKey)], seenOnLine[limitSlot(c, kMaxKey)]),
+                 name + ".min is above " + name + ".max");
+            return std::nullopt;
         }
     }
     if (!nameGiven)
@@ -391,6 +446,17 @@ bool SimulatedSource::Present(int channel)
         return false;
     Refresh();
     return chip_.channels[channel].present;
+}
+
+ChannelLimits SimulatedSource::Limits(int channel)
+{
+    if (!IsValidChannel(channel))
+        return {};
+    Refresh();
+    const SimulatedChannel& c = chip_.channels[channel];
+    if (!c.present)
+        return {};
+    return {c.min, c.max};
 }
 
 double SimulatedSource::Read(int channel)

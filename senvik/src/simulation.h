@@ -20,6 +20,9 @@ struct SimulatedChannel {
     bool present = false;
     double value = 0.0;
     double noise = 0.0;  // each read adds uniform noise in [-noise, +noise]
+    // The chip's own warning limits ("<key>.min", "<key>.max"), if given.
+    std::optional<double> min;
+    std::optional<double> max;
 };
 
 struct SimulatedChip {
@@ -59,6 +62,7 @@ public:
     ChipInfo Chip() const override;
     bool Present(int channel) override;
     double Read(int channel) override;
+    ChannelLimits Limits(int channel) override;
 
     // Re-reads the file when its stamp changed.  A bad version is reported
     // once and the last good values stay in effect.

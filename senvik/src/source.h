@@ -3,7 +3,16 @@
 
 #include "senvik.h"
 
+#include <optional>
+
 namespace senvik {
+
+// The warning limits the chip itself holds for a channel, in the channel's
+// unit; either may be missing.
+struct ChannelLimits {
+    std::optional<double> lower;
+    std::optional<double> upper;
+};
 
 class SensorSource {
 public:
@@ -14,6 +23,8 @@ public:
     // Volts, degrees Celsius or rpm; AbsentValue(channel) when not carried,
     // and a fan that is not detected reads -1.
     virtual double Read(int channel) = 0;
+    // Nothing for a channel that is not carried.
+    virtual ChannelLimits Limits(int channel) = 0;
 };
 
 }  // namespace senvik

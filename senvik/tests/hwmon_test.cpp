@@ -2,6 +2,7 @@
 // board description, runs senvik_probe on it under umockdev-run, and checks
 // the chip, which input carries each channel, and that every reading equals
 // what `sensors -u` prints for that input on the same board and configuration.
+#include "channels.h"
 #include "senvik.h"
 #include "test_files.h"
 
@@ -135,6 +136,9 @@ struct Probe {
     std::string name;
     int present[SENVIK_CHANNEL_COUNT] = {};
     double value[SENVIK_CHANNEL_COUNT] = {};
+    int limitsReported[SENVIK_CHANNEL_COUNT] = {};
+    double lower[SENVIK_CHANNEL_COUNT] = {};  // nan: not reported
+    double upper[SENVIK_CHANNEL_COUNT] = {};
 };
 
 Probe ParseProbe(const std::string& out)
@@ -154,6 +158,13 @@ Probe ParseProbe(const std::string& out)
                    channel >= 0 && channel < SENVIK_CHANNEL_COUNT) {
             probe.present[channel] = present;
             probe.value[channel] = value;
+        } else if (char lower[32] = {}, upper[32] = {};
+                   std::sscanf(line.c_str(), "limits %d reported=%d lower=%31s upper=%31s", &channel, &present, lower,
+                               upper) == 4 &&
+                   channel >= 0 && channel < SENVIK_CHANNEL_COUNT) {
+            probe.limitsReported[channel] = present;
+            probe.lower[channel] = std::strtod(lower, nullptr);
+            probe.upper[channel] = std::strtod(upper, nullptr);
         }
     }
     return probe;
@@ -198,6 +209,15 @@ protected:
     Probe ProbeCore(RunResult* raw = nullptr)
     {
         RunResult r = RunProgram(dir_, {"umockdev-run", "-d", description_, "--", SENVIK_PROBE, "--config", config_});
+        if (raw)
+            *raw = r;
+        return ParseProbe(r.out);
+    }
+
+    // libsensors as the library runs it, with etcDir in place of /etc.
+    Probe ProbeSystem(const std::string& etcDir, RunResult* raw = nullptr)
+    {
+        RunResult r = RunProgram(dir_, {"umockdev-run", "-d", description_, "--", SENVIK_PROBE, "--system", etcDir});
         if (raw)
             *raw = r;
         return ParseProbe(r.out);
@@ -510,6 +530,179 @@ TEST_F(HwmonTest, BoardConfigurationOfTheK10tempNct6775Board)
                     {nct, "fan2_input"}, {nct, "fan1_input"}});
     EXPECT_NEAR(probe.value[SENVIK_P12V], 12.096, 1e-9);
     EXPECT_NEAR(probe.value[SENVIK_P5V], 5.08, 1e-9);
+}
+
+// Pin readings of a healthy board with the reference design's dividers.
+struct HealthyBoard {
+    const char* what;
+    FakeChip chip;
+    std::vector<std::pair<int, double>> volts;  // channel, the rail's voltage from the pin
+};
+
+std::vector<HealthyBoard> HealthyBoards()
+{
+    // Winbond: +5V through 6.8k/10k, +12V through 28k/10k, the negative rails
+    // lifted by the 3.6 V reference through 232k/56k and 120k/56k.
+    const Attributes winbond = {
+        {"in0_input", "1744"}, {"in1_input", "1760"}, {"in2_input", "3312"}, {"in3_input", "2950"},
+        {"in4_input", "3040"}, {"in5_input", "567"},  {"in6_input", "864"},  {"in7_input", "2976"},
+        {"in8_input", "3008"}, {"temp1_input", "33000"}, {"temp2_input", "45500"}, {"fan1_input", "2870"},
+        {"fan2_input", "4655"}};
+    const std::vector<std::pair<int, double>> winbondVolts = {
+        {SENVIK_P12V, 3.040 * 3.8}, {SENVIK_N12V, 5.14 * 0.567 - 14.91}, {SENVIK_P5V, 2.950 * 1.68},
+        {SENVIK_N5V, 3.14 * 0.864 - 7.71}, {SENVIK_P3V3, 3.312}, {SENVIK_VCORE, 1.744}};
+    // ITE: +12V through 30k/10k, the negative rails lifted by 4.096 V.
+    const Attributes ite = {
+        {"in0_input", "1744"}, {"in2_input", "3312"},  {"in3_input", "2950"},  {"in4_input", "3000"},
+        {"in5_input", "966"},  {"in6_input", "1202"},  {"temp1_input", "45500"}, {"temp2_input", "33000"},
+        {"fan1_input", "4655"}, {"fan2_input", "2870"}};
+    return {
+        {"W83627HF", IsaChip("w83627hf", 0x290, winbond), winbondVolts},
+        {"W83782D", I2cChip("w83782d", "0-002d", winbond), winbondVolts},
+        {"SiS5595",
+         IsaChip("sis5595", 0x290,
+                 {{"in0_input", "1744"}, {"in2_input", "3312"}, {"in3_input", "2950"}, {"in4_input", "3040"},
+                  {"temp1_input", "45500"}, {"fan1_input", "4655"}, {"fan2_input", "2870"}}),
+         {{SENVIK_P12V, 3.040 * 3.8}, {SENVIK_P5V, 2.950 * 1.68}, {SENVIK_P3V3, 3.312}, {SENVIK_VCORE, 1.744}}},
+        {"IT8705", IsaChip("it87", 0x290, ite),
+         {{SENVIK_P12V, 3.000 * 4.0},
+          {SENVIK_N12V, (1 + 232.0 / 56) * 0.966 - 4.096 * 232 / 56},
+          {SENVIK_P5V, 2.950 * 1.68},
+          {SENVIK_N5V, (1 + 120.0 / 56) * 1.202 - 4.096 * 120 / 56},
+          {SENVIK_P3V3, 3.312},
+          {SENVIK_VCORE, 1.744}}},
+    };
+}
+
+// The known chips' drivers report the voltage at the pin; without a board
+// configuration of its own the library still reads the rails, and every
+// channel the chip's row monitors lies inside that row's warning range.
+TEST_F(HwmonTest, KnownChipsReadTheirRailsThroughTheReferenceDividers)
+{
+    // A system without any configuration file, and one with the
+    // distribution's own file (which has no lines for these chips' inputs).
+    const std::filesystem::path bare = dir_.path() / "etc-bare";
+    const std::filesystem::path distribution = dir_.path() / "etc-distribution";
+    std::filesystem::create_directories(bare);
+    std::filesystem::create_directories(distribution / "sensors.d");
+    if (std::filesystem::exists("/etc/sensors3.conf"))
+        std::filesystem::copy_file("/etc/sensors3.conf", distribution / "sensors3.conf");
+    for (const HealthyBoard& board : HealthyBoards()) {
+        for (const std::filesystem::path& etc : {bare, distribution}) {
+            SCOPED_TRACE(std::string(board.what) + " with " + etc.filename().string());
+            Load({{board.chip}}, "");
+            RunResult raw;
+            const Probe probe = ProbeSystem(etc.string(), &raw);
+            ASSERT_TRUE(probe.opened) << raw.out << raw.err;
+            EXPECT_EQ(raw.err, "");
+            for (const auto& [channel, volts] : board.volts) {
+                EXPECT_EQ(probe.present[channel], 1) << "channel " << channel;
+                EXPECT_NEAR(probe.value[channel], volts, 1e-9) << "channel " << channel;
+            }
+            const corvane::ChannelTable& row = corvane::kChipDefaults[corvane::ChipIndexFromId(probe.chipId)];
+            for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c) {
+                if (row[c].supported == 0.0)
+                    continue;
+                EXPECT_EQ(probe.present[c], 1) << "channel " << c;
+                EXPECT_GE(probe.value[c], row[c].defaultLower) << "channel " << c;
+                EXPECT_LE(probe.value[c], row[c].defaultUpper) << "channel " << c;
+            }
+        }
+    }
+}
+
+// The system's files come after the built-in lines in libsensors' own
+// order (sensors3.conf, then sensors.d by name, hidden files left out), so
+// the last compute line for an input wins.
+TEST_F(HwmonTest, SystemComputeLinesOverrideTheBuiltInDividers)
+{
+    const std::filesystem::path etc = dir_.path() / "etc";
+    std::filesystem::create_directories(etc / "sensors.d");
+    dir_.Write("etc/sensors3.conf", "chip \"w83627hf-*\"\n    compute in3 @*2, @/2\n    compute in2 @*3, @/3\n");
+    dir_.Write("etc/sensors.d/a-board.conf",
+               "chip \"w83627hf-*\"\n    compute in4 @*4, @/4\n    compute in3 @*5, @/5\n");
+    dir_.Write("etc/sensors.d/b-local.conf", "chip \"w83627hf-*\"\n    compute in3 @*6, @/6\n");
+    dir_.Write("etc/sensors.d/.c-hidden.conf", "chip \"w83627hf-*\"\n    compute in4 @*7, @/7\n");
+    Load({{IsaChip("w83627hf", 0x290, HealthyBoards()[0].chip.attributes)}}, "");
+    RunResult raw;
+    const Probe probe = ProbeSystem(etc.string(), &raw);
+    ASSERT_TRUE(probe.opened) << raw.err;
+    EXPECT_NEAR(probe.value[SENVIK_P12V], 3.040 * 4, 1e-9);
+    EXPECT_NEAR(probe.value[SENVIK_P5V], 2.950 * 6, 1e-9);
+    EXPECT_NEAR(probe.value[SENVIK_P3V3], 3.312 * 3, 1e-9);
+    // Inputs the system leaves alone keep the reference divider.
+    EXPECT_NEAR(probe.value[SENVIK_N12V], 5.14 * 0.567 - 14.91, 1e-9);
+}
+
+TEST_F(HwmonTest, SystemConfigurationProblemsNameTheirFileAndTheRestStillApplies)
+{
+    const std::filesystem::path etc = dir_.path() / "etc";
+    std::filesystem::create_directories(etc / "sensors.d");
+    // A folder where the main file should be cannot be read.
+    std::filesystem::create_directories(etc / "sensors3.conf");
+    dir_.Write("etc/sensors.d/board.conf",
+               "chip \"w83627hf-*\"\n    compute in4 @*4, @/4\n    compute in1 @*, \n    label in0 \"Vcore\"\n");
+    Load({{IsaChip("w83627hf", 0x290, HealthyBoards()[0].chip.attributes)}}, "");
+    RunResult raw;
+    const Probe probe = ProbeSystem(etc.string(), &raw);
+    ASSERT_TRUE(probe.opened) << raw.err;
+    EXPECT_THAT(raw.err, HasSubstr("senvik: " + (etc / "sensors3.conf").string() + ": cannot open"));
+    EXPECT_THAT(raw.err, HasSubstr("senvik: " + (etc / "sensors.d/board.conf").string() + ":3: syntax error"));
+    EXPECT_NEAR(probe.value[SENVIK_P12V], 3.040 * 4, 1e-9);
+    EXPECT_NEAR(probe.value[SENVIK_P5V], 2.950 * 1.68, 1e-9);
+}
+
+// The limits the driver holds come back in the channel's unit, computed like
+// the reading, and only those the driver has.
+TEST_F(HwmonTest, ChannelLimitsAreTheDriversMinAndMax)
+{
+    const std::filesystem::path etc = dir_.path() / "etc";
+    std::filesystem::create_directories(etc);
+    // A board whose -12V input is wired through an inverting divider: the
+    // pin's minimum is the rail's maximum.
+    dir_.Write("etc/sensors3.conf", "chip \"w83627hf-*\"\n    compute in5 -(240/60.4)*@, -@/(240/60.4)\n");
+    Attributes attributes = HealthyBoards()[0].chip.attributes;
+    for (auto& [key, value] : attributes)
+        if (key == "in5_input")
+            value = "3020";
+    attributes.insert(attributes.end(), {{"in0_min", "1500"}, {"in0_max", "2000"}, {"in4_min", "2950"},
+                                         {"in4_max", "3370"}, {"in5_min", "2820"}, {"in5_max", "3220"},
+                                         {"temp2_max", "70000"}, {"fan1_min", "0"}, {"fan2_min", "3000"}});
+    Load({{IsaChip("w83627hf", 0x290, attributes)}}, "");
+    RunResult raw;
+    const Probe probe = ProbeSystem(etc.string(), &raw);
+    ASSERT_TRUE(probe.opened) << raw.err;
+    const double none = NAN;
+    struct Case {
+        int channel;
+        double lower, upper;
+    } cases[] = {
+        {SENVIK_VCORE, 1.5, 2.0},
+        {SENVIK_P12V, 2.950 * 3.8, 3.370 * 3.8},
+        {SENVIK_N12V, -240 / 60.4 * 3.220, -240 / 60.4 * 2.820},
+        {SENVIK_CPU_TEMP, none, 70.0},
+        {SENVIK_SYS_TEMP, none, none},
+        {SENVIK_CHASSIS_FAN, 0.0, none},
+        {SENVIK_CPU_FAN, 3000.0, none},
+        {SENVIK_P5V, none, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("channel " + std::to_string(c.channel));
+        EXPECT_EQ(probe.limitsReported[c.channel], std::isnan(c.lower) && std::isnan(c.upper) ? 0 : 1);
+        for (auto [got, want] : {std::pair{probe.lower[c.channel], c.lower}, {probe.upper[c.channel], c.upper}}) {
+            if (std::isnan(want))
+                EXPECT_TRUE(std::isnan(got)) << got;
+            else
+                EXPECT_NEAR(got, want, 1e-9);
+        }
+    }
+    // The shipped library answers the same through DRV_ChannelLimits for the
+    // system's configuration, and nothing for a channel the board lacks.
+    description_ = SENVIK_TEST_DATA "/k10temp-nct6775.umockdev";
+    const Probe library = ProbeLibrary(&raw);
+    ASSERT_TRUE(library.opened) << raw.err;
+    EXPECT_EQ(library.limitsReported[SENVIK_P12V], 0);
+    EXPECT_TRUE(std::isnan(library.lower[SENVIK_P12V]));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct Api {
     int (*fan[2])(void);
     int (*pwrFan)(void);
     int (*present)(int);
+    int (*limits)(int, double*, double*);
 };
 
 template <typename F>
@@ -55,6 +56,7 @@ protected:
         Bind(api.handle, "DRV_CHAFanSpeed", &api.fan[1]);
         Bind(api.handle, "DRV_PWRFanSpeed", &api.pwrFan);
         Bind(api.handle, "DRV_ChannelPresent", &api.present);
+        Bind(api.handle, "DRV_ChannelLimits", &api.limits);
     }
     void TearDown() override
     {
@@ -91,7 +93,8 @@ TEST(LibraryExports, ExactlyTheEntryPoints)
     const std::set<std::string> expected = {
         "DRV_OpenDevFile",    "DRV_CloseDevFile",  "DRV_Initial",        "DRV_VinP12Voltage", "DRV_VinN12Voltage",
         "DRV_VinP5Voltage",   "DRV_VinN5Voltage",  "DRV_VinP3_3Voltage", "DRV_VCoreaVoltage", "DRV_CPUTemperature",
-        "DRV_SYSTemperature", "DRV_CPUFanSpeed",   "DRV_CHAFanSpeed",    "DRV_PWRFanSpeed",   "DRV_ChannelPresent"};
+        "DRV_SYSTemperature", "DRV_CPUFanSpeed",   "DRV_CHAFanSpeed",    "DRV_PWRFanSpeed",   "DRV_ChannelPresent",
+        "DRV_ChannelLimits"};
     EXPECT_EQ(exported, expected);
 }
 
@@ -133,6 +136,36 @@ TEST_F(LibraryTest, SimulatedChipThroughTheEntryPoints)
         EXPECT_EQ(api.present(c), present[c]) << c;
     EXPECT_EQ(api.present(-1), 0);
     EXPECT_EQ(api.present(10), 0);
+}
+
+TEST_F(LibraryTest, ChannelLimitsFillOnlyWhatTheChipReports)
+{
+    ASSERT_EQ(OpenSimulation(dir.Write("limits.sim", "VCore = 1.2\nVCore.min = 0.8\nVCore.max = 1.4\n"
+                                                     "CpuFan = 900\nCpuFan.min = 0\nSysTemp = 30\n"
+                                                     "CpuTemp = 40\nCpuTemp.max = 75\n")),
+              1);
+    struct Case {
+        int channel;
+        int result;
+        double upper, lower;  // what the variables hold afterwards; both start at -7
+    } cases[] = {
+        {SENVIK_VCORE, 1, 1.4, 0.8},  {SENVIK_CPU_FAN, 1, -7, 0.0}, {SENVIK_CPU_TEMP, 1, 75.0, -7},
+        {SENVIK_SYS_TEMP, 0, -7, -7}, {SENVIK_P12V, 0, -7, -7},     {-1, 0, -7, -7},
+        {SENVIK_CHANNEL_COUNT, 0, -7, -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        double upper = -7;
+        double lower = -7;
+        EXPECT_EQ(api.limits(c.channel, &upper, &lower), c.result);
+        EXPECT_EQ(upper, c.upper);
+        EXPECT_EQ(lower, c.lower);
+        EXPECT_EQ(api.limits(c.channel, nullptr, nullptr), c.result);
+    }
+    api.close();
+    double upper = -7;
+    EXPECT_EQ(api.limits(SENVIK_VCORE, &upper, nullptr), 0);
+    EXPECT_EQ(upper, -7);
 }
 
 TEST_F(LibraryTest, AbsentChannelsReadZeroAndFansMinusOne)

@@ -1,8 +1,11 @@
 // Prints what Senvik sees, for the tests that run it under a faked /sys.
-//   senvik_probe --config FILE   libsensors with that configuration
+//   senvik_probe --config FILE   libsensors with exactly that configuration
+//   senvik_probe --system DIR    libsensors as the library runs it, with DIR
+//                                in place of /etc
 //   senvik_probe --library PATH  the shipped library through dlopen (system
 //                                configuration, or SENVIK_SIMULATE)
-// Output: one "chip" line, then "channel N present=P value=V" for 0..9.
+// Output: one "chip" line, then "channel N present=P value=V" for 0..9, each
+// followed by "limits N reported=R lower=L upper=U" (nan when not reported).
 #include "senvik.h"
 
 #include "channels.h"
@@ -10,6 +13,7 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,16 +27,23 @@ void PrintChip(const ChipInfo& info)
                 static_cast<unsigned>(static_cast<uint16_t>(info.ioBase)), info.chipName);
 }
 
-int ProbeCore(const char* configPath)
+void PrintLimits(int channel, int reported, double lower, double upper)
 {
-    std::unique_ptr<senvik::SensorSource> source = senvik::OpenSensors(configPath);
+    std::printf("limits %d reported=%d lower=%.17g upper=%.17g\n", channel, reported, lower, upper);
+}
+
+int ProbeCore(std::unique_ptr<senvik::SensorSource> source)
+{
     if (!source) {
         std::printf("open failed\n");
         return 1;
     }
     PrintChip(source->Chip());
-    for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c)
+    for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c) {
         std::printf("channel %d present=%d value=%.17g\n", c, source->Present(c) ? 1 : 0, source->Read(c));
+        const senvik::ChannelLimits limits = source->Limits(c);
+        PrintLimits(c, limits.lower || limits.upper ? 1 : 0, limits.lower.value_or(NAN), limits.upper.value_or(NAN));
+    }
     return 0;
 }
 
@@ -58,6 +69,7 @@ int ProbeLibrary(const char* path)
     auto initial = Symbol<int (*)(ChipInfo*)>(handle, "DRV_Initial");
     auto close = Symbol<int (*)()>(handle, "DRV_CloseDevFile");
     auto present = Symbol<int (*)(int)>(handle, "DRV_ChannelPresent");
+    auto limits = Symbol<int (*)(int, double*, double*)>(handle, "DRV_ChannelLimits");
     const char* voltages[] = {"DRV_VinP12Voltage", "DRV_VinN12Voltage", "DRV_VinP5Voltage",
                               "DRV_VinN5Voltage",  "DRV_VinP3_3Voltage", "DRV_VCoreaVoltage"};
     const char* temperatures[] = {"DRV_CPUTemperature", "DRV_SYSTemperature"};
@@ -85,6 +97,10 @@ int ProbeLibrary(const char* path)
             value = Symbol<int (*)()>(handle, fans[c - SENVIK_CPU_FAN])();
         }
         std::printf("channel %d present=%d value=%.17g\n", c, present(c), value);
+        double lower = NAN;
+        double upper = NAN;
+        const int reported = limits(c, &upper, &lower);
+        PrintLimits(c, reported, lower, upper);
     }
     close();
     dlclose(handle);
@@ -96,9 +112,11 @@ int ProbeLibrary(const char* path)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--config") == 0)
-        return ProbeCore(argv[2]);
+        return ProbeCore(senvik::OpenSensors(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--system") == 0)
+        return ProbeCore(senvik::OpenSystemSensors(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "--library") == 0)
         return ProbeLibrary(argv[2]);
-    std::fprintf(stderr, "usage: %s --config FILE | --library PATH\n", argv[0]);
+    std::fprintf(stderr, "usage: %s --config FILE | --system DIR | --library PATH\n", argv[0]);
     return 2;
 }

@@ -90,6 +90,23 @@ TEST(SimulationParse, ChipNamesIdsAndDefaultName)
     EXPECT_EQ(static_cast<uint16_t>(MustParse("iobase = 0xFFF0").ioBase), 0xFFF0);
 }
 
+TEST(SimulationParse, ChipLimitsOfAChannel)
+{
+    const SimulatedChip chip = MustParse(
+        "VCore.max = 1.4   # before its channel is fine\n"
+        "VCore = 1.2\n"
+        "VCore.min = 0.8\n"
+        "CpuFan = 900\n"
+        "CpuFan.min = 0\n"
+        "CpuTemp = 40\n");
+    EXPECT_EQ(chip.channels[SENVIK_VCORE].min, 0.8);
+    EXPECT_EQ(chip.channels[SENVIK_VCORE].max, 1.4);
+    EXPECT_EQ(chip.channels[SENVIK_CPU_FAN].min, 0.0);
+    EXPECT_FALSE(chip.channels[SENVIK_CPU_FAN].max.has_value());
+    EXPECT_FALSE(chip.channels[SENVIK_CPU_TEMP].min.has_value());
+    EXPECT_FALSE(chip.channels[SENVIK_CPU_TEMP].max.has_value());
+}
+
 TEST(SimulationParse, BadInputNamesTheLineAndProblem)
 {
     struct Case {
@@ -117,6 +134,12 @@ TEST(SimulationParse, BadInputNamesTheLineAndProblem)
         {"iobase = 0x29G\n", 1, "iobase \"0x29G\""},
         {"name = 0123456789012345678901234567890123456789\n", 1, "longer than 39"},
         {"P5V = 5\nP5V = 5.1\n", 2, "\"P5V\" given again (first on line 1)"},
+        {"VCore.min = 1\n", 1, "VCore.min given without VCore"},
+        {"VCore = 1.2\nVCore.max = 1.3\nVCore.min = 1.4\n", 3, "VCore.min is above VCore.max"},
+        {"VCore = 1\nVCore.max = 2 ~ 1\n", 2, "value \"2 ~ 1\" of VCore.max is not a number"},
+        {"VCore = 1\nVCore.max = 2\nVCore.max = 3\n", 3, "\"VCore.max\" given again (first on line 2)"},
+        {"VCore = 1\nVCore.avg = 1\n", 2, "unknown key \"VCore.avg\""},
+        {"vcore.min = 1\n", 1, "unknown key \"vcore.min\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

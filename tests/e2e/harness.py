@@ -409,6 +409,11 @@ class Session:
                              timeout=30).stdout
         return tuple(out[:3])
 
+    def window_image(self, window):
+        """The RGB bytes of what a window shows on screen."""
+        return subprocess.run(["import", "-window", str(window), "-depth", "8", "rgb:-"],
+                              env=self.env(), capture_output=True, timeout=30).stdout
+
     # -- tear-down --------------------------------------------------------
     def stop_program(self, proc=None, timeout=5):
         proc = proc or self.program
