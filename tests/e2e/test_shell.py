@@ -322,6 +322,10 @@ class WindowManagerTest(unittest.TestCase):
                 wait_for(lambda: not s.windows("Corvane"), 5, "the window to hide")
                 s.x("xdotool", "windowactivate", "--sync", str(cover))
                 wait_for(lambda: s.top_window() == cover, 5, "the cover on top")
+                # The user works in the other window: the window manager now
+                # refuses focus stealing by a request without a later user
+                # timestamp.
+                s.click_at(place[0] + 20, place[1] + 20)
 
             cover = s.cover_window(place[0] - 40, place[1] - 40, place[2] + 80, place[3] + 80)
             cover_it()
