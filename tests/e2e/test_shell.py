@@ -332,6 +332,8 @@ class WindowManagerTest(unittest.TestCase):
             s.double_click(icon)
             wait_for(lambda: s.top_window() == frame, 5,
                      "Corvane on top after the double-click (stacking %r)" % (s.stacking(),))
+            wait_for(lambda: s.root_property("_NET_ACTIVE_WINDOW")[:1] == [frame], 5,
+                     "Corvane active after the double-click")
             self.assertEqual(s.geometry(frame), place)
             s.screenshot(os.path.join(harness.artifacts_dir(), "restored-under-openbox.png"))
 
@@ -340,6 +342,8 @@ class WindowManagerTest(unittest.TestCase):
             self.assertEqual(second.wait(timeout=15), 0)
             wait_for(lambda: s.top_window() == frame, 5,
                      "Corvane on top after a second start (stacking %r)" % (s.stacking(),))
+            wait_for(lambda: s.root_property("_NET_ACTIVE_WINDOW")[:1] == [frame], 5,
+                     "Corvane active after a second start")
             self.assertEqual(s.geometry(frame), place)
 
 
