@@ -204,12 +204,12 @@ SOCKET_PROBE = r"""
 import socket, sys
 s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 s.connect("\0Talvex_Medora")
-s.sendall(sys.argv[1].encode())
 s.settimeout(5)
 try:
+    s.sendall(sys.argv[1].encode())
     data = s.recv(64)
     print("closed" if data == b"" else "answered %r" % data)
-except ConnectionResetError:
+except (ConnectionResetError, BrokenPipeError):
     print("closed")
 except socket.timeout:
     print("open")
