@@ -3,11 +3,13 @@
 #include "instance_lock.h"
 #include "message_box.h"
 #include "trace.h"
+#include "window_activation.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -64,7 +66,8 @@ void PrintNoChipHint() {
 
 CCorvaneApp::CCorvaneApp() {
     TraceLine("CCorvaneApp::CCorvaneApp()");
-    singleInstance = AcquireInstanceLock(kInstanceLockName);
+    instanceLock_ = std::make_unique<InstanceLock>(kInstanceLockName);
+    singleInstance = instanceLock_->Held();
     TraceLine("singleInstance=%d", singleInstance ? 1 : 0);
     if (!singleInstance) {
         return;
@@ -156,6 +159,8 @@ bool CCorvaneApp::DetectEngine3D() {
 bool CCorvaneApp::InitInstance(const FrameFactory& makeFrame) {
     TraceLine("CCorvaneApp::InitInstance()");
     if (!singleInstance) {
+        // The running instance shows its window; this one ends silently.
+        AskInstanceToShow(kInstanceLockName);
         return false;
     }
 
@@ -187,6 +192,21 @@ bool CCorvaneApp::InitInstance(const FrameFactory& makeFrame) {
     }
     mainFrame_->hide();
     mainFrame_->update();
+
+    // A later start of the program brings the window up as the tray
+    // double-click does; on a desktop without a tray host that is the only
+    // way back to a hidden window.
+    QWidget* frame = mainFrame_.get();
+    QObject::connect(instanceLock_.get(), &InstanceLock::ShowRequested, frame,
+                     [frame] { BringToFront(frame); });
+    instanceLock_->StartListening();
+    // Without a tray host there is no icon to open the window from, so it
+    // shows at once.  The icon exists all the same and docks when a host
+    // appears.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        TraceLine("No tray host");
+        BringToFront(frame);
+    }
     return true;
 }
 

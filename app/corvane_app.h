@@ -4,6 +4,7 @@
 #define CORVANE_APP_CORVANE_APP_H
 
 #include "channels.h"
+#include "instance_lock.h"
 #include "monitor_context.h"
 #include "monitor_settings.h"
 #include "sensor_library.h"
@@ -37,6 +38,7 @@ private:
     void DetectChip();
     static bool DetectEngine3D();
 
+    std::unique_ptr<InstanceLock> instanceLock_;
     SensorLibrary sensors_;
     ChannelTable activeChannels_{};
     SensorReadings readings_{};

@@ -87,18 +87,28 @@ struct MonitorCycle::Impl final : AlarmEffects {
         if (!answered || answered != prompt) {
             return;
         }
-        QString error;
-        if (actions.powerOff->PowerOff(&error)) {
-            TraceLine("PowerOff accepted");
-            actions.endProcess(kShutdownExitCode);
-            return;
-        }
-        // The machine stays on, so monitoring must go on: say why and let
-        // the next poll offer the shutdown again.
-        TraceLine("PowerOff refused <%s>", error.toLocal8Bit().constData());
-        state.shutdownPromptOpen = false;
+        // The prompt has its answer and goes at once.  shutdownPromptOpen
+        // stays set while logind decides, so no poll offers it again
+        // meanwhile; the polls, the lines and the blink run on.
         ClosePrompt();
-        ShowRefusal(error);
+        if (powerOffPending) {
+            return;  // a prompt reopened by the tray toggle: the request is on its way
+        }
+        powerOffPending = true;
+        TraceLine("PowerOff requested");
+        actions.powerOff->RequestPowerOff([this](bool accepted, const QString& error) {
+            powerOffPending = false;
+            if (accepted) {
+                TraceLine("PowerOff accepted");
+                actions.endProcess(kShutdownExitCode);
+                return;
+            }
+            // The machine stays on, so monitoring must go on: say why and let
+            // the next poll offer the shutdown again.
+            TraceLine("PowerOff refused <%s>", error.toLocal8Bit().constData());
+            state.shutdownPromptOpen = false;
+            ShowRefusal(error);
+        });
     }
 
     void ShowRefusal(const QString& reason) {
@@ -139,6 +149,7 @@ struct MonitorCycle::Impl final : AlarmEffects {
     BlinkState blink;
     std::array<std::unique_ptr<WarningLine>, kChannelCount> lines;
     ShutdownPrompt* prompt = nullptr;
+    bool powerOffPending = false;  // YES taken, logind's answer not in yet
     QPointer<QMessageBox> refusal;
 };
 
@@ -190,6 +201,7 @@ bool MonitorCycle::NeedsTick() const {
 bool MonitorCycle::WarningLinesEnabled() const { return impl_->state.warningLinesEnabled; }
 bool MonitorCycle::ShutdownPromptEnabled() const { return impl_->state.shutdownPromptEnabled; }
 bool MonitorCycle::ShutdownPromptOpen() const { return impl_->state.shutdownPromptOpen; }
+bool MonitorCycle::PowerOffPending() const { return impl_->powerOffPending; }
 bool MonitorCycle::AlarmActive() const { return impl_->state.AnyAlarm(); }
 
 void MonitorCycle::ToggleWarningLines() {

@@ -54,6 +54,8 @@ public:
     bool WarningLinesEnabled() const;
     bool ShutdownPromptEnabled() const;
     bool ShutdownPromptOpen() const;
+    // YES was taken and the system has not answered yet.
+    bool PowerOffPending() const;
     bool AlarmActive() const;
     // The tray commands 32772 and 32773.
     void ToggleWarningLines();

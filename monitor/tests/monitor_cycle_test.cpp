@@ -62,31 +62,36 @@ public:
     std::vector<int> icons;
 };
 
+// Answers at once, or, when `held` is given, keeps the answer there for the
+// test to give later.
 class FakePowerOff : public PowerOffClient {
 public:
-    explicit FakePowerOff(int* calls, QString refusal = {}) : calls_(calls), refusal_(refusal) {}
-    bool PowerOff(QString* error) override {
+    FakePowerOff(int* calls, QString refusal, Answer* held)
+        : calls_(calls), refusal_(refusal), held_(held) {}
+    void RequestPowerOff(Answer answer) override {
         ++*calls_;
-        if (refusal_.isEmpty()) {
-            return true;
+        if (held_) {
+            *held_ = std::move(answer);
+        } else {
+            answer(refusal_.isEmpty(), refusal_);
         }
-        *error = refusal_;
-        return false;
     }
 
 private:
     int* calls_;
     QString refusal_;
+    Answer* held_;
 };
 
 class MonitorCycleTest : public ::testing::Test {
 protected:
-    explicit MonitorCycleTest(QString refusal = {}) {
+    explicit MonitorCycleTest(QString refusal = {}, bool holdAnswer = false) {
         settings.StartUp(channels);
         readings.value = {12.0, -12.0, 5.0, -5.0, 3.3, 1.75, 45.0, 33.0};
         readings.fanRpm = {4600, 2800};
         ShutdownActions actions;
-        actions.powerOff = std::make_unique<FakePowerOff>(&powerOffCalls, refusal);
+        actions.powerOff = std::make_unique<FakePowerOff>(&powerOffCalls, refusal,
+                                                          holdAnswer ? &heldAnswer : nullptr);
         actions.endProcess = [this](int code) { exitCodes.push_back(code); };
         cycle = std::make_unique<MonitorCycle>(context, nullptr, &tray, std::move(actions));
     }
@@ -120,6 +125,7 @@ protected:
     MonitorContext context{channels, readings, settings, sensors, false};
     FakeTray tray;
     int powerOffCalls = 0;
+    PowerOffClient::Answer heldAnswer;
     std::vector<int> exitCodes;
     std::unique_ptr<MonitorCycle> cycle;
 };
@@ -506,6 +512,59 @@ TEST_F(RefusedPowerOffTest, RefusalIsShownThePromptClosesAndMonitoringGoesOn) {
     cycle->Evaluate(ChannelCategory::Voltage);
     EXPECT_NE(cycle->Prompt(), nullptr);
     box->close();
+}
+
+class PendingPowerOffTest : public MonitorCycleTest {
+protected:
+    PendingPowerOffTest() : MonitorCycleTest({}, true) {}
+
+    // Over-voltage on +12V, the prompt, and YES taken; logind not answered.
+    void AnswerYes() {
+        readings.value[P12V] = 14.5;
+        cycle->Evaluate(ChannelCategory::Voltage);
+        ASSERT_NE(cycle->Prompt(), nullptr);
+        QTest::mouseClick(cycle->Prompt()->YesButton(), Qt::LeftButton);
+        ASSERT_TRUE(heldAnswer);
+    }
+};
+
+TEST_F(PendingPowerOffTest, WhileLogindDecidesThePromptIsGoneAndMonitoringGoesOn) {
+    AnswerYes();
+    EXPECT_TRUE(cycle->PowerOffPending());
+    EXPECT_EQ(cycle->Prompt(), nullptr);
+    EXPECT_TRUE(exitCodes.empty());
+
+    // The polls, the line and the blink go on; the prompt is not offered
+    // again while the request is out.
+    const int x = cycle->Line(P12V)->LineX();
+    for (int tick = 0; tick < 8; ++tick) {
+        cycle->Tick();
+    }
+    EXPECT_LT(cycle->Line(P12V)->LineX(), x);
+    EXPECT_FALSE(tray.icons.empty());
+    cycle->Evaluate(ChannelCategory::Voltage);
+    EXPECT_EQ(cycle->Prompt(), nullptr);
+    EXPECT_EQ(powerOffCalls, 1);
+
+    heldAnswer(true, QString());
+    EXPECT_EQ(exitCodes, (std::vector<int>{255}));
+}
+
+TEST_F(PendingPowerOffTest, LateRefusalLetsTheNextPollOfferItAgain) {
+    AnswerYes();
+    heldAnswer(false, QStringLiteral("logind gave no answer"));
+    EXPECT_FALSE(cycle->PowerOffPending());
+    EXPECT_FALSE(cycle->ShutdownPromptOpen());
+    EXPECT_TRUE(exitCodes.empty());
+    cycle->Evaluate(ChannelCategory::Voltage);
+    EXPECT_NE(cycle->Prompt(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("PowerOffRefused")) {
+            EXPECT_TRUE(static_cast<QMessageBox*>(w)->text().contains(
+                QStringLiteral("logind gave no answer")));
+            w->close();
+        }
+    }
 }
 
 }  // namespace

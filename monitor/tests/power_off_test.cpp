@@ -6,19 +6,41 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace corvane {
 namespace {
 
+// Sends the request and runs the event loop until the answer is in.
+bool PowerOff(LogindPowerOff& client, QString* error) {
+    bool answered = false;
+    bool accepted = false;
+    QEventLoop loop;
+    client.RequestPowerOff([&](bool ok, const QString& reason) {
+        answered = true;
+        accepted = ok;
+        *error = reason;
+        loop.quit();
+    });
+    if (!answered) {
+        loop.exec();
+    }
+    return accepted;
+}
+
 class FakeLogind : public ::testing::Test {
 protected:
-    // Starts the fake with `answer` ("--refuse TEXT", "--hang" or nothing)
+    // Starts the fake with `answer` ("--refuse TEXT", "--hang", "--delay S"
+    // or nothing)
     // and connects to its bus.
     void Start(const QStringList& answer) {
         if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) {
@@ -73,7 +95,7 @@ TEST_F(FakeLogind, AcceptedRequestIsOneNonInteractivePowerOff) {
     Start({});
     LogindPowerOff client(*bus_, 3000);
     QString error;
-    EXPECT_TRUE(client.PowerOff(&error)) << error.toStdString();
+    EXPECT_TRUE(PowerOff(client, &error)) << error.toStdString();
     EXPECT_EQ(Calls(), QStringLiteral("PowerOff false\n"));
 }
 
@@ -81,7 +103,7 @@ TEST_F(FakeLogind, RefusalGivesLogindsReason) {
     Start({QStringLiteral("--refuse"), QStringLiteral("Interactive authentication required.")});
     LogindPowerOff client(*bus_, 3000);
     QString error;
-    EXPECT_FALSE(client.PowerOff(&error));
+    EXPECT_FALSE(PowerOff(client, &error));
     EXPECT_EQ(error, QStringLiteral("Interactive authentication required."));
     EXPECT_EQ(Calls(), QStringLiteral("PowerOff false\n"));
 }
@@ -92,15 +114,55 @@ TEST_F(FakeLogind, NoAnswerEndsAfterTheBoundedWait) {
     QString error;
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(client.PowerOff(&error));
+    EXPECT_FALSE(PowerOff(client, &error));
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(FakeLogind, TheRequestReturnsAtOnceAndTheLoopRunsUntilTheAnswer) {
+    Start({QStringLiteral("--delay"), QStringLiteral("1")});
+    LogindPowerOff client(*bus_, kPowerOffReplyTimeoutMs);
+    std::vector<QString> answers;
+    int turns = 0;
+    QEventLoop loop;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&turns] { ++turns; });
+    turn.start(50);
+    client.RequestPowerOff([&](bool accepted, const QString& error) {
+        answers.push_back(accepted ? QStringLiteral("accepted") : error);
+        loop.quit();
+    });
+    EXPECT_TRUE(answers.empty()) << "answered inside the call";
+    loop.exec();
+    EXPECT_EQ(answers, std::vector<QString>{QStringLiteral("accepted")});
+    EXPECT_GT(turns, 2) << "the event loop ran while logind decided";
+    EXPECT_EQ(Calls(), QStringLiteral("PowerOff false\n"));
+}
+
+TEST_F(FakeLogind, NoAnswerIsReportedAsSuchAndAClientGoneEarlyIsNeverAnswered) {
+    Start({QStringLiteral("--hang")});
+    QString error;
+    {
+        LogindPowerOff client(*bus_, 300);
+        EXPECT_FALSE(PowerOff(client, &error));
+    }
+    EXPECT_EQ(error, QStringLiteral("logind gave no answer"));
+
+    bool answered = false;
+    {
+        LogindPowerOff client(*bus_, 300);
+        client.RequestPowerOff([&answered](bool, const QString&) { answered = true; });
+    }
+    QEventLoop idle;
+    QTimer::singleShot(600, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_FALSE(answered);
 }
 
 TEST(LogindPowerOff, UnreachableSystemBusIsAnErrorNotASuccess) {
     LogindPowerOff client(1000);
     QString error;
-    EXPECT_FALSE(client.PowerOff(&error));
+    EXPECT_FALSE(PowerOff(client, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("system bus"))) << error.toStdString();
 }
 

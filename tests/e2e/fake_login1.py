@@ -7,11 +7,12 @@ without touching the machine: each call is appended to the record file as
 "PowerOff <true|false>".
 
     fake_login1.py --private-bus DIR [--record FILE] [--refuse TEXT | --hang]
+                   [--delay SECONDS]
 
 --private-bus starts a dbus-daemon of its own with a configuration written to
 DIR, and writes the bus address to DIR/address once the name is owned; that
 address is what DBUS_SYSTEM_BUS_ADDRESS should be set to.  --address joins an
-existing bus instead.  The fake never connects to the real system bus: it
+existing bus instead.  --delay holds each answer back for that long.  The fake never connects to the real system bus: it
 refuses to start without one of the two options.  On SIGTERM or SIGINT it ends
 its dbus-daemon by process id.
 """
@@ -51,11 +52,12 @@ class Refused(dbus.DBusException):
 
 
 class Manager(dbus.service.Object):
-    def __init__(self, connection, record, refuse, hang):
+    def __init__(self, connection, record, refuse, hang, delay=0.0):
         super().__init__(connection, OBJECT_PATH)
         self.record = record
         self.refuse = refuse
         self.hang = hang
+        self.delay = delay
         self.pending = []
 
     @dbus.service.method(MANAGER, in_signature="b", out_signature="",
@@ -66,10 +68,19 @@ class Manager(dbus.service.Object):
                 f.write("PowerOff %s\n" % ("true" if interactive else "false"))
         if self.hang:
             self.pending.append((reply, error))  # never answered
-        elif self.refuse is not None:
-            error(Refused(self.refuse))
+            return
+
+        def answer():
+            if self.refuse is not None:
+                error(Refused(self.refuse))
+            else:
+                reply()
+            return GLib.SOURCE_REMOVE
+
+        if self.delay > 0:
+            GLib.timeout_add(int(self.delay * 1000), answer)
         else:
-            reply()
+            answer()
 
 
 def start_private_bus(folder):
@@ -98,6 +109,7 @@ def main():
     answer = parser.add_mutually_exclusive_group()
     answer.add_argument("--refuse", metavar="TEXT")
     answer.add_argument("--hang", action="store_true")
+    parser.add_argument("--delay", type=float, default=0.0, metavar="SECONDS")
     args = parser.parse_args()
 
     daemon = None
@@ -118,7 +130,7 @@ def main():
         DBusGMainLoop(set_as_default=True)
         connection = dbus.bus.BusConnection(address)
         name = dbus.service.BusName(BUS_NAME, connection, do_not_queue=True)
-        manager = Manager(connection, args.record, args.refuse, args.hang)
+        manager = Manager(connection, args.record, args.refuse, args.hang, args.delay)
         if args.private_bus:
             ready = os.path.join(args.private_bus, "address")
             with open(ready + ".tmp", "w") as f:

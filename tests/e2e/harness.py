@@ -115,11 +115,35 @@ class TraceReceiver:
         self.sock.close()
 
 
-class Session:
-    """One private desktop: X server, tray host, buses, folders."""
+# A plain window for the tests to put over the program's: name, position and
+# size from the command line; it stays until it is ended.
+COVER_WINDOW = r"""
+import sys
+from Xlib import X, Xutil, display
+d = display.Display()
+screen = d.screen()
+x, y, w, h = (int(v) for v in sys.argv[1:5])
+win = screen.root.create_window(x, y, w, h, 0, screen.root_depth, X.InputOutput,
+                                X.CopyFromParent, background_pixel=screen.white_pixel,
+                                event_mask=X.ExposureMask)
+win.set_wm_name(sys.argv[5])
+win.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize, x=x, y=y, width=w, height=h)
+win.map()
+d.flush()
+while True:
+    d.next_event()
+"""
 
-    def __init__(self, tray=True, scenario=DEFAULT_SCENARIO, screen="1024x768x24"):
+
+class Session:
+    """One private desktop: X server, tray host, buses, folders.
+
+    tray: start the tray host before the program.  wm: "openbox" to run a
+    real window manager on the display (started before the tray host)."""
+
+    def __init__(self, tray=True, scenario=DEFAULT_SCENARIO, screen="1024x768x24", wm=None):
         self.tray = tray
+        self.wm = wm
         self.scenario_text = scenario
         self.screen = screen
         self.procs = []
@@ -141,6 +165,8 @@ class Session:
             self._start_x()
             self._start_session_bus()
             self._start_netns()
+            if self.wm:
+                self._start_wm()
             if self.tray:
                 self._start_tray()
             self.trace = TraceReceiver(self.runtime_dir)
@@ -199,6 +225,22 @@ class Session:
                     pass
                 time.sleep(0.02)
 
+    def _start_wm(self):
+        if self.wm != "openbox":
+            raise ValueError("unknown window manager %r" % self.wm)
+        if shutil.which("openbox") is None:
+            raise unittest.SkipTest("openbox is not installed")
+        wm = self._spawn(["openbox", "--sm-disable"])
+        # Ready once it has announced itself on the root window.
+        wait_for(lambda: wm.poll() is not None or self.root_property("_NET_SUPPORTING_WM_CHECK"),
+                 15, "the window manager")
+        if wm.poll() is not None:
+            raise AssertionError("the window manager ended at start")
+
+    def start_tray(self):
+        """Starts the tray host on a running session (one started tray=False)."""
+        self._start_tray()
+
     def _start_tray(self):
         require("trayer")
         # The tray host must own the selection before the program starts.  On
@@ -255,13 +297,18 @@ class Session:
         return env
 
     # -- the program ------------------------------------------------------
+    def in_netns(self, args):
+        """`args` wrapped to run in the session's network namespace, where
+        the program's instance socket lives."""
+        if self.netns_pid:
+            return ["nsenter", "--net=/proc/%d/ns/net" % self.netns_pid, "--"] + list(args)
+        return list(args)
+
     def start(self, cwd=None, program=CORVANE, wrapper=(), **env_extra):
         """Starts Corvane (behind `wrapper`, e.g. umockdev-run); returns the
         Popen.  Its output goes to a file, see log()."""
         log_path = os.path.join(self.tmp, "corvane-%d.log" % len(self.procs))
-        args = list(wrapper) + [program]
-        if self.netns_pid:
-            args = ["nsenter", "--net=/proc/%d/ns/net" % self.netns_pid, "--"] + args
+        args = self.in_netns(list(wrapper) + [program])
         with open(log_path, "wb") as log:
             proc = self._spawn(args, env=self.env(**env_extra),
                                cwd=cwd or os.path.join(SOURCE_DIR, "res"), stdout=log,
@@ -310,15 +357,7 @@ class Session:
 
     def geometry(self, window):
         """(x, y, width, height) of a window, in root coordinates."""
-        out = self.x("xwininfo", "-id", str(window))
-        values = {}
-        for line in out.splitlines():
-            line = line.strip()
-            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
-                if line.startswith(key + ":"):
-                    values[key] = int(line.split(":")[1])
-        return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
-                values["Width"], values["Height"])
+        return parse_geometry(self.x("xwininfo", "-id", str(window)))
 
     def tray_icons(self):
         """Windows embedded in the tray host's panel (the program's icon)."""
@@ -346,11 +385,21 @@ class Session:
         return icons
 
     def wait_tray_icon(self, timeout=10):
+        """The icon once it is embedded: mapped, and at the same place on two
+        looks in a row (the panel lays its icons out after it takes them),
+        so a click aimed at it lands on it."""
         found = []
+        last = []
 
         def check():
             found[:] = self.tray_icons()
-            return bool(found)
+            if not found:
+                return False
+            info = self.x("xwininfo", "-id", str(found[0]), check=False)
+            place = parse_geometry(info) if "IsViewable" in info else None
+            steady = place is not None and last == [place]
+            last[:] = [place]
+            return steady
         wait_for(check, timeout, "tray icon")
         return found[0]
 
@@ -394,7 +443,83 @@ class Session:
             event = protocol.event.ClientMessage(window=win, client_type=protocols,
                                                  data=(32, [delete, X.CurrentTime, 0, 0, 0]))
             win.send_event(event, event_mask=X.NoEventMask)
-            d.flush()
+            # A round trip, not a flush: a connection closed right after its
+            # last request now and then loses that request in the X server,
+            # and the close never reaches the program.
+            d.sync()
+        finally:
+            d.close()
+
+    def root_property(self, name):
+        """The root window's 32-bit property `name` as a list (empty when unset)."""
+        from Xlib import X, display
+        d = display.Display(self.display)
+        try:
+            prop = d.screen().root.get_full_property(d.intern_atom(name), X.AnyPropertyType)
+            return list(prop.value) if prop else []
+        finally:
+            d.close()
+
+    def stacking(self):
+        """The managed windows from bottom to top, as the window manager
+        keeps them in _NET_CLIENT_LIST_STACKING."""
+        return self.root_property("_NET_CLIENT_LIST_STACKING")
+
+    def window_types(self, window):
+        """Names of a window's _NET_WM_WINDOW_TYPE atoms."""
+        from Xlib import X, display
+        d = display.Display(self.display)
+        try:
+            win = d.create_resource_object("window", window)
+            prop = win.get_full_property(d.intern_atom("_NET_WM_WINDOW_TYPE"), X.AnyPropertyType)
+            return [d.get_atom_name(a) for a in prop.value] if prop else []
+        finally:
+            d.close()
+
+    def top_window(self):
+        """The topmost managed window that is not a dock (the tray host's
+        panel stays above the others by its type)."""
+        for window in reversed(self.stacking()):
+            if "_NET_WM_WINDOW_TYPE_DOCK" not in self.window_types(window):
+                return window
+        return None
+
+    def cover_window(self, x, y, w, h, name="Cover"):
+        """Opens a plain window of its own at (x, y), w x h, and waits for it."""
+        self._spawn(["/usr/bin/python3", "-c", COVER_WINDOW, str(x), str(y), str(w), str(h),
+                     name])
+        return self.wait_window(name)
+
+    def set_screen_size(self, width, height):
+        """Changes the screen's size through RANDR, as a monitor change would."""
+        from Xlib import display
+        from Xlib.ext import randr
+        d = display.Display(self.display)
+        try:
+            root = d.screen().root
+            res = randr.get_screen_resources(root)
+            output, crtc = res.outputs[0], res.crtcs[0]
+            mode = next((m.id for m in res.modes if (m.width, m.height) == (width, height)), None)
+            if mode is None:
+                name = "%dx%d" % (width, height)
+                info = dict(id=0, width=width, height=height, dot_clock=0, h_sync_start=0,
+                            h_sync_end=0, h_total=width, h_skew=0, v_sync_start=0, v_sync_end=0,
+                            v_total=height, name_length=len(name), flags=0)
+                mode = randr.create_mode(root, info, name).mode
+                randr.add_output_mode(d, output, mode)
+            current = randr.get_crtc_info(d, crtc, res.config_timestamp)
+            size_mm = (int(width * 0.254), int(height * 0.254))
+            # The screen always holds the output: shrink the output first,
+            # grow the screen first.
+            if width * height < current.width * current.height:
+                randr.set_crtc_config(d, crtc, res.config_timestamp, 0, 0, mode, randr.Rotate_0,
+                                      [output])
+                randr.set_screen_size(root, width, height, *size_mm)
+            else:
+                randr.set_screen_size(root, width, height, *size_mm)
+                randr.set_crtc_config(d, crtc, res.config_timestamp, 0, 0, mode, randr.Rotate_0,
+                                      [output])
+            d.sync()
         finally:
             d.close()
 
@@ -440,6 +565,18 @@ class Session:
         if not keep:
             shutil.rmtree(self.tmp, ignore_errors=True)
         return False
+
+
+def parse_geometry(out):
+    """(x, y, width, height) from xwininfo's answer for one window."""
+    values = {}
+    for line in out.splitlines():
+        line = line.strip()
+        for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            if line.startswith(key + ":"):
+                values[key] = int(line.split(":")[1])
+    return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
+            values["Width"], values["Height"])
 
 
 def wait_for(predicate, timeout, what):

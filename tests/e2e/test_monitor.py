@@ -170,6 +170,28 @@ class MonitorTest(unittest.TestCase):
             self.assertIsNone(proc.poll())
             s.key(box, "Return")
 
+    def test_a_late_power_off_answer_never_stops_the_warning_line(self):
+        with Session() as s:
+            proc = self.start(s, "--delay", "3")
+            s.wait_tray_icon(timeout=15)
+            s.write_scenario(scenario(P12V="14.5"))
+            s.wait_trace("WarningLine 0 shown")
+            line = line_window(s, "+12V Voltage out of range")
+            click_in(s, s.wait_window(" "), *YES_AT)
+            s.wait_trace("PowerOff requested")
+            wait_for(lambda: self.login1.calls() == "PowerOff false\n", 5, "the request")
+
+            # logind holds its answer for 3 s; the line scrolls on meanwhile.
+            x1 = s.geometry(line)[0]
+            time.sleep(0.5)
+            x2 = s.geometry(line)[0]
+            self.assertIsNone(proc.poll(), "still waiting for logind")
+            self.assertNotEqual(x1, x2, "the line moved during the wait")
+            self.assertIsNone(prompt_window(s), "the answered prompt is gone")
+
+            self.assertEqual(proc.wait(timeout=15), 255)
+            self.assertEqual(self.login1.calls(), "PowerOff false\n")
+
     def test_cpu_temperature_prompt_only_above_the_bound(self):
         with Session() as s:
             self.start(s)

@@ -253,5 +253,154 @@ class WindowTest(unittest.TestCase):
             self.assertEqual(s.geometry(frame), (x, y, 640, 480))
 
 
+# Connects to the instance socket, sends argv[1] and tells what came back:
+# "closed" (end of stream or reset, nothing sent), "answered ..." or "open".
+SOCKET_PROBE = r"""
+import socket, sys
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.connect("\0Talvex_Medora")
+s.settimeout(5)
+try:
+    s.sendall(sys.argv[1].encode())
+    data = s.recv(64)
+    print("closed" if data == b"" else "answered %r" % data)
+except (ConnectionResetError, BrokenPipeError):
+    print("closed")
+except socket.timeout:
+    print("open")
+"""
+
+
+@harness.require_tools
+class SecondStartTest(unittest.TestCase):
+    def test_without_a_tray_host_the_window_shows_and_a_second_start_brings_it_back(self):
+        with Session(tray=False) as s:
+            first = s.start()
+            frame = s.wait_window("Corvane", timeout=15)
+            place = s.geometry(frame)
+            self.assertEqual(place[2:], (640, 480))
+
+            s.close_window(frame)
+            wait_for(lambda: not s.windows("Corvane"), 5, "the window to hide")
+            second = s.start()
+            self.assertEqual(second.wait(timeout=15), 0)
+            frame = s.wait_window("Corvane", timeout=5)
+            self.assertEqual(s.geometry(frame), place)
+            self.assertEqual(s.log(second), "")
+            self.assertIsNone(first.poll())
+
+            # The icon was made all the same and docks once a host is there.
+            s.start_tray()
+            s.wait_tray_icon(timeout=15)
+
+    def test_with_a_tray_host_a_second_start_brings_the_hidden_window_up(self):
+        with Session() as s:
+            first = s.start()
+            s.wait_tray_icon(timeout=15)
+            self.assertEqual(s.windows("Corvane"), [])
+            second = s.start()
+            self.assertEqual(second.wait(timeout=15), 0)
+            frame = s.wait_window("Corvane", timeout=5)
+            self.assertEqual(s.geometry(frame)[2:], (640, 480))
+            self.assertEqual(len(s.tray_icons()), 1)
+            self.assertIsNone(first.poll())
+
+    def test_the_instance_socket_takes_only_the_request_word_from_this_user(self):
+        with Session() as s:
+            proc = s.start()
+            s.wait_tray_icon(timeout=15)
+
+            def probe(text, *prefix):
+                args = s.in_netns(list(prefix) + ["/usr/bin/python3", "-c", SOCKET_PROBE, text])
+                done = subprocess.run(args, capture_output=True, text=True, timeout=30,
+                                      env=s.env())
+                return done.stdout.strip() or done.stderr.strip()
+
+            # A silent peer is dropped too, after a short wait for its word.
+            for text in ("HELLO", "show", "SHOX\n", ""):
+                self.assertEqual(probe(text), "closed", text)
+            if os.geteuid() == 0 and shutil.which("setpriv"):
+                other = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+                self.assertEqual(probe("SHOW", *other), "closed", "another user")
+            time.sleep(1)
+            self.assertEqual(s.windows("Corvane"), [], "nothing but the request shows it")
+
+            self.assertEqual(probe("SHOW"), "closed", "no answer to the request either")
+            s.wait_window("Corvane", timeout=5)
+            self.assertIsNone(proc.poll())
+
+
+@harness.require_tools
+class CloseAndRestoreTest(unittest.TestCase):
+    def test_every_close_and_every_double_click_takes(self):
+        with Session() as s:
+            proc = s.start()
+            icon = s.wait_tray_icon(timeout=15)
+            place = None
+            for cycle in range(20):
+                # The first double-click comes right after the icon appears.
+                s.double_click(icon)
+                frame = s.wait_window("Corvane", timeout=5)
+                if place is None:
+                    place = s.geometry(frame)
+                self.assertEqual(s.geometry(frame), place, "cycle %d" % cycle)
+                s.close_window(frame)
+                wait_for(lambda: not s.windows("Corvane"), 5, "close %d to take" % cycle)
+            self.assertIsNone(proc.poll())
+
+    def test_a_screen_that_shrinks_pulls_the_window_back_inside(self):
+        with Session(tray=False, screen="1024x768x24") as s:
+            s.start()
+            frame = s.wait_window("Corvane", timeout=15)
+            self.assertEqual(s.geometry(frame), (192, 144, 640, 480))
+            s.set_screen_size(800, 600)
+            wait_for(lambda: s.geometry(frame) == (160, 120, 640, 480), 5,
+                     "the window inside 800 x 600 (at %r)" % (s.geometry(frame),))
+            s.set_screen_size(1024, 768)
+            time.sleep(0.5)
+            self.assertEqual(s.geometry(frame), (160, 120, 640, 480), "inside: left alone")
+
+
+@harness.require_tools
+class WindowManagerTest(unittest.TestCase):
+    def test_restore_lands_on_top_after_a_double_click_and_after_a_second_start(self):
+        with Session(wm="openbox") as s:
+            s.start()
+            icon = s.wait_tray_icon(timeout=15)
+            s.double_click(icon)
+            frame = s.wait_window("Corvane")
+            wait_for(lambda: s.top_window() == frame, 5, "the window on top")
+            place = s.geometry(frame)
+
+            def cover_it():
+                s.close_window(frame)
+                wait_for(lambda: not s.windows("Corvane"), 5, "the window to hide")
+                s.x("xdotool", "windowactivate", "--sync", str(cover))
+                wait_for(lambda: s.top_window() == cover, 5, "the cover on top")
+                # The user works in the other window: the window manager now
+                # refuses focus stealing by a request without a later user
+                # timestamp.
+                s.click_at(place[0] + 20, place[1] + 20)
+
+            cover = s.cover_window(place[0] - 40, place[1] - 40, place[2] + 80, place[3] + 80)
+            cover_it()
+            s.double_click(icon)
+            wait_for(lambda: s.top_window() == frame, 5,
+                     "Corvane on top after the double-click (stacking %r)" % (s.stacking(),))
+            wait_for(lambda: s.root_property("_NET_ACTIVE_WINDOW")[:1] == [frame], 5,
+                     "Corvane active after the double-click")
+            self.assertEqual(s.geometry(frame), place)
+            s.screenshot(os.path.join(harness.artifacts_dir(), "restored-under-openbox.png"))
+
+            cover_it()
+            second = s.start()
+            self.assertEqual(second.wait(timeout=15), 0)
+            wait_for(lambda: s.top_window() == frame, 5,
+                     "Corvane on top after a second start (stacking %r)" % (s.stacking(),))
+            wait_for(lambda: s.root_property("_NET_ACTIVE_WINDOW")[:1] == [frame], 5,
+                     "Corvane active after a second start")
+            self.assertEqual(s.geometry(frame), place)
+
+
 if __name__ == "__main__":
     harness.main()

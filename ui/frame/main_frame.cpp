@@ -6,6 +6,7 @@
 #include "skin.h"
 #include "trace.h"
 #include "tray.h"
+#include "window_activation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -113,6 +114,10 @@ CMainFrame::CMainFrame(MonitorContext& context)
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
+    // A screen that shrinks must not leave the window where nobody can
+    // reach its title bar.
+    WatchScreen(QGuiApplication::primaryScreen());
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &CMainFrame::WatchScreen);
 }
 
 CMainFrame::~CMainFrame() {
@@ -332,14 +337,52 @@ void CMainFrame::RunHomePageCommand() {
     QProcess::startDetached(program, words);
 }
 
-void CMainFrame::RestoreFromTray() {
-    if (isMinimized()) {
-        showNormal();
-    } else {
-        show();
+void CMainFrame::RestoreFromTray() { BringToFront(this); }
+
+void CMainFrame::WatchScreen(QScreen* screen) {
+    if (watchedScreen_) {
+        disconnect(watchedScreen_, nullptr, this, nullptr);
     }
-    raise();
-    activateWindow();
+    watchedScreen_ = screen;
+    if (screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &CMainFrame::KeepOnScreen);
+        connect(screen, &QScreen::geometryChanged, this, &CMainFrame::KeepOnScreen);
+        KeepOnScreen();
+    }
+}
+
+void CMainFrame::KeepOnScreen() {
+    QScreen* shown = screen() ? screen() : watchedScreen_.data();
+    if (!shown) {
+        return;
+    }
+    const QRect frame = frameGeometry();
+    const QPoint place = PlaceInside(frame, shown->availableGeometry());
+    if (place != frame.topLeft()) {
+        TraceLine("MainFrame moved inside the screen");
+        move(place);
+    }
+}
+
+QPoint PlaceInside(const QRect& window, const QRect& area) {
+    // Each axis on its own: pulled back from the far edge first, then from
+    // the near one, so a window larger than the area keeps its top-left
+    // corner (and title bar) in view.
+    int x = window.x();
+    int y = window.y();
+    if (x + window.width() > area.x() + area.width()) {
+        x = area.x() + area.width() - window.width();
+    }
+    if (x < area.x()) {
+        x = area.x();
+    }
+    if (y + window.height() > area.y() + area.height()) {
+        y = area.y() + area.height() - window.height();
+    }
+    if (y < area.y()) {
+        y = area.y();
+    }
+    return QPoint(x, y);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

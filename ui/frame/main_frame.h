@@ -7,6 +7,8 @@
 #include "navigation.h"
 
 #include <QPixmap>
+#include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -61,6 +63,10 @@ private:
     void UpdateIdleTimers();
     void RunHomePageCommand();
     void OpenHelp();
+    void WatchScreen(QScreen* screen);
+    // Moves the window back inside its screen's available area when part of
+    // it lies outside.
+    void KeepOnScreen();
 
     MonitorContext& context_;
     QFont fixedFont_;
@@ -79,7 +85,13 @@ private:
     int mode_ = 0;
     int group_ = 0;
     int tab_ = 0;
+    QPointer<QScreen> watchedScreen_;
 };
+
+// Where a window with outer rectangle `window` goes so that it lies inside
+// `area`: unchanged when it already does; the top-left corner wins when it
+// is larger than `area`.
+QPoint PlaceInside(const QRect& window, const QRect& area);
 
 }  // namespace corvane
 
