@@ -11,11 +11,15 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QUrl>
+
+#include <cstdio>
 
 namespace corvane {
 
@@ -58,7 +62,7 @@ CMainFrame::CMainFrame(MonitorContext& context)
       basicPicture_(Bitmap(160)) {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QStringLiteral("Corvane"));
-    setWindowIcon(Icon(110));
+    setWindowIcon(Icon(kTrayIconNormal));
     setFixedSize(640, 480);
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (int id = 1; id < static_cast<int>(timers_.size()); ++id) {
@@ -100,7 +104,7 @@ CMainFrame::CMainFrame(MonitorContext& context)
         return command == kCmdShowWarningWindow ? cycle_->WarningLinesEnabled()
                                                 : cycle_->ShutdownPromptEnabled();
     });
-    cycle_ = std::make_unique<MonitorCycle>(context_, this, tray_);
+    cycle_ = std::make_unique<MonitorCycle>(context_, tray_);
     connect(cycle_.get(), &MonitorCycle::TickNeeded, this, &CMainFrame::UpdateIdleTimers);
     connect(tray_, &TrayIcon::Command, this, &CMainFrame::OnCommand);
     connect(tray_, &TrayIcon::DoubleClicked, this, &CMainFrame::RestoreFromTray);
@@ -125,11 +129,11 @@ CMainFrame::~CMainFrame() {
     cycle_.reset();
 }
 
-void CMainFrame::SetTimer(int id, int milliseconds) {
-    if (id <= 0 || id >= static_cast<int>(timers_.size())) {
+void CMainFrame::SetTimer(FrameTimer timer, int milliseconds) {
+    if (timer <= 0 || timer >= static_cast<int>(timers_.size())) {
         return;
     }
-    timers_[id].start(std::max(1, milliseconds));
+    timers_[timer].start(std::max(1, milliseconds));
 }
 
 void CMainFrame::UpdateIdleTimers() {
@@ -314,7 +318,16 @@ void CMainFrame::OnCommand(int id) {
 
 void CMainFrame::OpenHelp() {
     const QString page = QDir::currentPath() + QStringLiteral("/Picture/Kestra.HTML");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    if (!QFileInfo(page).isFile()) {
+        ReportFailure(QStringLiteral("The help page %1 cannot be opened: there is no such file.")
+                          .arg(page));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
+        ReportFailure(QStringLiteral("The help page %1 cannot be opened: no program to show it "
+                                     "could be started.")
+                          .arg(page));
+    }
 }
 
 void CMainFrame::RunHomePageCommand() {
@@ -328,7 +341,30 @@ void CMainFrame::RunHomePageCommand() {
         return;
     }
     QString program = words.takeFirst();
-    QProcess::startDetached(program, words);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(words);
+    if (!process.startDetached()) {
+        ReportFailure(QStringLiteral("The home page command %1 cannot be started: %2")
+                          .arg(program, process.errorString()));
+    }
+}
+
+void CMainFrame::ReportFailure(const QString& text) {
+    std::fprintf(stderr, "corvane: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    // Modeless, so the polls and the tick keep running behind it.
+    if (!failure_) {
+        failure_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Corvane"), text,
+                                   QMessageBox::Ok, this);
+        failure_->setObjectName(QStringLiteral("CommandFailed"));
+        failure_->setAttribute(Qt::WA_DeleteOnClose);
+        failure_->setModal(false);
+    } else {
+        failure_->setText(text);
+    }
+    failure_->show();
+    failure_->raise();
 }
 
 void CMainFrame::RestoreFromTray() {
