@@ -35,7 +35,6 @@ public:
 
 private:
     void DetectChip();
-    static bool DetectEngine3D();
 
     SensorLibrary sensors_;
     ChannelTable activeChannels_{};

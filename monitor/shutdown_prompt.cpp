@@ -1,6 +1,7 @@
 #include "shutdown_prompt.h"
 
 #include "trace.h"
+#include "res/resource_paths.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -86,7 +87,7 @@ ShutdownPrompt::ShutdownPrompt(int channel)
     connect(yes_, &QPushButton::clicked, this, &ShutdownPrompt::accept);
     connect(no_, &QPushButton::clicked, this, &ShutdownPrompt::reject);
 
-    warningIcon_ = QPixmap(QStringLiteral(":/res/icon/182.png"));
+    warningIcon_ = QPixmap(res::IconPath(182));
     if (!warningIcon_.isNull() && warningIcon_.width() != kIconSize) {
         warningIcon_ = warningIcon_.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio,
                                            Qt::SmoothTransformation);
