@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -317,12 +316,9 @@ void CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::OpenHelp() {
+    // The desktop's opener is asked even when the file is missing: it is the
+    // one that can tell the user so in the desktop's own way.
     const QString page = QDir::currentPath() + QStringLiteral("/Picture/Kestra.HTML");
-    if (!QFileInfo(page).isFile()) {
-        ReportFailure(QStringLiteral("The help page %1 cannot be opened: there is no such file.")
-                          .arg(page));
-        return;
-    }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
         ReportFailure(QStringLiteral("The help page %1 cannot be opened: no program to show it "
                                      "could be started.")

@@ -169,8 +169,12 @@ TEST_F(FrameTest, HomePageCommandRunsWithoutAShellAndOnlyWhenSet) {
 }
 
 TEST_F(FrameTest, HelpAndHomePageCommandSayWhatFailedToOpenOrStart) {
+    // No opener can be found on this PATH, so the help page cannot be shown;
+    // nothing on the machine is started either.
     const QString home = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_)));  // no Picture/ here
+    const QByteArray path = qgetenv("PATH");
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_)));
+    qputenv("PATH", QByteArray::fromStdString(dir_));
     struct Case {
         int command;
         std::string setting;  // the home page command, if any
@@ -195,6 +199,7 @@ TEST_F(FrameTest, HelpAndHomePageCommandSayWhatFailedToOpenOrStart) {
         box->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    qputenv("PATH", path);
     QDir::setCurrent(home);
 }
 
