@@ -59,8 +59,6 @@ class CMonitorPage : public QObject {
 public:
     explicit CMonitorPage(PageHost* frame) : frame_(frame) {}
     ~CMonitorPage() override = default;
-    CMonitorPage(const CMonitorPage&) = delete;
-    CMonitorPage& operator=(const CMonitorPage&) = delete;
 
     // Makes the page's controls visible; safe to call again and again.
     virtual void Show() = 0;
