@@ -3,26 +3,28 @@
 #ifndef CORVANE_APP_CHANNELS_H
 #define CORVANE_APP_CHANNELS_H
 
+#include "senvik/senvik.h"
+
 #include <array>
 #include <cstdint>
 
 namespace corvane {
 
 // Fixed order: setting names, warning texts and shutdown texts are tables in
-// this order.
+// this order.  The numbers are the sensor library's (DRV_ChannelPresent).
 enum ChannelId : int {
-    P12V = 0,
-    N12V = 1,
-    P5V = 2,
-    N5V = 3,
-    P3V3 = 4,
-    VCore = 5,
-    CpuTemp = 6,
-    SysTemp = 7,
-    CpuFan = 8,
-    ChassisFan = 9,
+    P12V = SENVIK_P12V,
+    N12V = SENVIK_N12V,
+    P5V = SENVIK_P5V,
+    N5V = SENVIK_N5V,
+    P3V3 = SENVIK_P3V3,
+    VCore = SENVIK_VCORE,
+    CpuTemp = SENVIK_CPU_TEMP,
+    SysTemp = SENVIK_SYS_TEMP,
+    CpuFan = SENVIK_CPU_FAN,
+    ChassisFan = SENVIK_CHASSIS_FAN,
 };
-inline constexpr int kChannelCount = 10;
+inline constexpr int kChannelCount = SENVIK_CHANNEL_COUNT;
 
 enum class ChannelCategory { Voltage, Temperature, FanSpeed };
 
@@ -61,14 +63,15 @@ struct ChipIdEntry {
     ChipIndex index;
     const char* name;
 };
+// The ids are the sensor library's; the names are what the trace shows.
 inline constexpr std::array<ChipIdEntry, 7> kChipIds{{
-    {0x30, W782D, "W782D"},
-    {0x6861106, VT686A, "VT686A"},
-    {0xE9, NS366, "NS366"},
-    {0x11039, SIS5595, "SIS5595"},
-    {0x21, W83627HF, "W83627HF"},
-    {0x90, ITE8705, "ITE8705"},
-    {0x55, SMSC192, "SMSC192"},
+    {SENVIK_CHIP_W83782D, W782D, "W782D"},
+    {SENVIK_CHIP_VIA686A, VT686A, "VT686A"},
+    {SENVIK_CHIP_PC87366, NS366, "NS366"},
+    {SENVIK_CHIP_SIS5595, SIS5595, "SIS5595"},
+    {SENVIK_CHIP_W83627HF, W83627HF, "W83627HF"},
+    {SENVIK_CHIP_IT8705, ITE8705, "ITE8705"},
+    {SENVIK_CHIP_SMSC47M192, SMSC192, "SMSC192"},
 }};
 
 // Exact match on the chip id; any other id runs with the Generic row.

@@ -1,5 +1,6 @@
 #include "corvane_app.h"
 
+#include "platform/display_probe.h"
 #include "instance_lock.h"
 #include "message_box.h"
 #include "trace.h"
@@ -7,12 +8,9 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
-
-#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,18 +18,6 @@
 namespace corvane {
 
 namespace {
-
-// True when the X server offers GLX, which is what an OpenGL context on this
-// display needs.
-bool DisplayHasGlx(xcb_connection_t* connection) {
-    static const char kName[] = "GLX";
-    xcb_query_extension_cookie_t cookie =
-        xcb_query_extension(connection, sizeof kName - 1, kName);
-    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection, cookie, nullptr);
-    const bool present = reply && reply->present;
-    std::free(reply);
-    return present;
-}
 
 // Said on stderr before "Chipset not supported", which cannot say why: a
 // machine without readable sensors can still run the simulated chip.
@@ -96,7 +82,7 @@ CCorvaneApp::CCorvaneApp() {
     }
 
     DetectChip();
-    engine3D_ = DetectEngine3D();
+    engine3D_ = DisplayOffersOpenGL();
 }
 
 CCorvaneApp::~CCorvaneApp() = default;
@@ -122,7 +108,7 @@ void CCorvaneApp::DetectChip() {
         TraceLine("%s", chipName);
     }
     TraceLine("BusInterface=%d", info.busInterface);
-    // The base is a 16-bit field, widened with its sign as it always was.
+    // The base is a 16-bit field; the trace shows it widened with its sign.
     TraceLine("iobase=0x%x", static_cast<unsigned>(static_cast<int>(info.ioBase)));
     TraceLine("b.ChipID=0x%x", info.chipId);
     TraceLine("ChipStr=<%s>", info.chipName);
@@ -140,20 +126,6 @@ void CCorvaneApp::DetectChip() {
             }
         }
     }
-}
-
-bool CCorvaneApp::DetectEngine3D() {
-    // Asks the display, not the driver: making a context would load the whole
-    // OpenGL stack into a process that may never show a scene.  The scenes
-    // make their context when they are first shown.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb")) {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        return x11 && x11->connection() && DisplayHasGlx(x11->connection());
-    }
-    // Wayland and the other desktop platforms make their contexts through EGL.
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") &&
-           platform != QLatin1String("vnc");
 }
 
 bool CCorvaneApp::InitInstance(const FrameFactory& makeFrame) {

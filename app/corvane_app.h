@@ -36,7 +36,6 @@ public:
 
 private:
     void DetectChip();
-    static bool DetectEngine3D();
 
     std::unique_ptr<InstanceLock> instanceLock_;
     SensorLibrary sensors_;

@@ -5,15 +5,9 @@
 #include <unistd.h>
 
 #include <string>
+#include <type_traits>
 
 namespace corvane {
-
-const char* const kSensorEntryPointNames[14] = {
-    "DRV_OpenDevFile",    "DRV_CloseDevFile",   "DRV_Initial",        "DRV_VinP12Voltage",
-    "DRV_VinN12Voltage",  "DRV_VinP5Voltage",   "DRV_VinN5Voltage",   "DRV_VinP3_3Voltage",
-    "DRV_VCoreaVoltage",  "DRV_CPUTemperature", "DRV_SYSTemperature", "DRV_CPUFanSpeed",
-    "DRV_CHAFanSpeed",    "DRV_PWRFanSpeed",
-};
 
 namespace {
 
@@ -31,7 +25,34 @@ std::string ProgramLibraryDir() {
     return slash == std::string::npos ? std::string() : exe.substr(0, slash) + "/../lib";
 }
 
+// Stores a dlsym result in the member it belongs to; the cast from void* is
+// how a symbol becomes a function pointer.
+template <auto Member>
+void BindTo(SensorEntryPoints& api, void* symbol) {
+    using Pointer = std::remove_reference_t<decltype(api.*Member)>;
+    api.*Member = reinterpret_cast<Pointer>(symbol);
+}
+
 }  // namespace
+
+const std::array<SensorEntryPoint, 16> kSensorEntryPoints{{
+    {"DRV_OpenDevFile", BindTo<&SensorEntryPoints::openDevFile>, true},
+    {"DRV_CloseDevFile", BindTo<&SensorEntryPoints::closeDevFile>, true},
+    {"DRV_Initial", BindTo<&SensorEntryPoints::initial>, true},
+    {"DRV_VinP12Voltage", BindTo<&SensorEntryPoints::vinP12Voltage>, true},
+    {"DRV_VinN12Voltage", BindTo<&SensorEntryPoints::vinN12Voltage>, true},
+    {"DRV_VinP5Voltage", BindTo<&SensorEntryPoints::vinP5Voltage>, true},
+    {"DRV_VinN5Voltage", BindTo<&SensorEntryPoints::vinN5Voltage>, true},
+    {"DRV_VinP3_3Voltage", BindTo<&SensorEntryPoints::vinP3_3Voltage>, true},
+    {"DRV_VCoreaVoltage", BindTo<&SensorEntryPoints::vCoreaVoltage>, true},
+    {"DRV_CPUTemperature", BindTo<&SensorEntryPoints::cpuTemperature>, true},
+    {"DRV_SYSTemperature", BindTo<&SensorEntryPoints::sysTemperature>, true},
+    {"DRV_CPUFanSpeed", BindTo<&SensorEntryPoints::cpuFanSpeed>, true},
+    {"DRV_CHAFanSpeed", BindTo<&SensorEntryPoints::chaFanSpeed>, true},
+    {"DRV_PWRFanSpeed", BindTo<&SensorEntryPoints::pwrFanSpeed>, true},
+    {"DRV_ChannelPresent", BindTo<&SensorEntryPoints::channelPresent>, false},
+    {"DRV_ChannelLimits", BindTo<&SensorEntryPoints::channelLimits>, false},
+}};
 
 SensorLibrary::~SensorLibrary() { Unload(); }
 
@@ -51,35 +72,17 @@ SensorLibrary::LoadStatus SensorLibrary::Load(const char* fileName, std::string*
         }
         return LoadStatus::NotFound;
     }
-    void* slots[14] = {};
-    for (int i = 0; i < 14; ++i) {
-        slots[i] = ::dlsym(handle_, kSensorEntryPointNames[i]);
-        if (!slots[i]) {
+    for (const SensorEntryPoint& entry : kSensorEntryPoints) {
+        void* symbol = ::dlsym(handle_, entry.name);
+        if (!symbol && entry.required) {
             if (missing) {
-                *missing = kSensorEntryPointNames[i];
+                *missing = entry.name;
             }
             Unload();
             return LoadStatus::MissingEntryPoint;
         }
+        entry.bind(api_, symbol);
     }
-    // The casts from void* are how dlsym results become function pointers.
-    api_.openDevFile = reinterpret_cast<int (*)()>(slots[0]);
-    api_.closeDevFile = reinterpret_cast<int (*)()>(slots[1]);
-    api_.initial = reinterpret_cast<int (*)(ChipInfo*)>(slots[2]);
-    api_.vinP12Voltage = reinterpret_cast<double (*)()>(slots[3]);
-    api_.vinN12Voltage = reinterpret_cast<double (*)()>(slots[4]);
-    api_.vinP5Voltage = reinterpret_cast<double (*)()>(slots[5]);
-    api_.vinN5Voltage = reinterpret_cast<double (*)()>(slots[6]);
-    api_.vinP3_3Voltage = reinterpret_cast<double (*)()>(slots[7]);
-    api_.vCoreaVoltage = reinterpret_cast<double (*)()>(slots[8]);
-    api_.cpuTemperature = reinterpret_cast<int (*)(float*, uint32_t*)>(slots[9]);
-    api_.sysTemperature = reinterpret_cast<int (*)(float*, uint32_t*)>(slots[10]);
-    api_.cpuFanSpeed = reinterpret_cast<int (*)()>(slots[11]);
-    api_.chaFanSpeed = reinterpret_cast<int (*)()>(slots[12]);
-    api_.pwrFanSpeed = reinterpret_cast<int (*)()>(slots[13]);
-    api_.channelPresent = reinterpret_cast<int (*)(int)>(::dlsym(handle_, "DRV_ChannelPresent"));
-    api_.channelLimits =
-        reinterpret_cast<int (*)(int, double*, double*)>(::dlsym(handle_, "DRV_ChannelLimits"));
     return LoadStatus::Ok;
 }
 

@@ -5,6 +5,7 @@
 
 #include "senvik.h"
 
+#include <array>
 #include <string>
 
 namespace corvane {
@@ -53,8 +54,17 @@ private:
     SensorEntryPoints api_{};
 };
 
-// The names in binding order.
-extern const char* const kSensorEntryPointNames[14];
+// One entry point of the library: its exported name and the member of
+// SensorEntryPoints it binds.  A required one missing refuses the library; an
+// optional one missing leaves its member null.
+struct SensorEntryPoint {
+    const char* name;
+    void (*bind)(SensorEntryPoints& api, void* symbol);
+    bool required;
+};
+
+// In binding order: the first required name missing is the one reported.
+extern const std::array<SensorEntryPoint, 16> kSensorEntryPoints;
 
 }  // namespace corvane
 

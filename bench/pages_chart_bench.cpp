@@ -73,8 +73,7 @@ int main(int argc, char** argv) {
     QWidget client;
     client.resize(640, 480);
     // No settings store: the limits are set here and never written.
-    corvane::CHistoryChart chart(&client, QRect(25, 233, 180, 165), 2023, nullptr, true, true,
-                                 nullptr);
+    corvane::CHistoryChart chart(&client, QRect(25, 233, 180, 165), 2023, true, true, nullptr);
     chart.SetRange(10.0, 14.0, 1000.0, 10);
     chart.SetLimits(12.8, 11.2);
     for (int i = 0; i < corvane::CHistoryChart::kHistorySize; ++i) {

@@ -153,16 +153,11 @@ struct MonitorCycle::Impl final : AlarmEffects {
     QPointer<QMessageBox> refusal;
 };
 
-MonitorCycle::MonitorCycle(MonitorContext& context, QWidget* frame, TrayIconSink* tray)
-    : MonitorCycle(context, frame, tray, ShutdownActions{}) {}
+MonitorCycle::MonitorCycle(MonitorContext& context, TrayIconSink* tray)
+    : MonitorCycle(context, tray, ShutdownActions{}) {}
 
-MonitorCycle::MonitorCycle(MonitorContext& context, QWidget* frame, TrayIconSink* tray,
-                           ShutdownActions actions)
-    : QObject(nullptr), impl_(std::make_unique<Impl>(*this, context, tray, std::move(actions))) {
-    // The frame keeps the cycle by its own pointer; the prompt and the lines
-    // are top-level windows of their own, so they need nothing of it.
-    (void)frame;
-}
+MonitorCycle::MonitorCycle(MonitorContext& context, TrayIconSink* tray, ShutdownActions actions)
+    : QObject(nullptr), impl_(std::make_unique<Impl>(*this, context, tray, std::move(actions))) {}
 
 MonitorCycle::~MonitorCycle() = default;
 

@@ -11,8 +11,6 @@
 #include <functional>
 #include <memory>
 
-class QWidget;
-
 namespace corvane {
 
 struct MonitorContext;
@@ -30,17 +28,16 @@ struct ShutdownActions {
 class TrayIconSink {
 public:
     virtual ~TrayIconSink() = default;
-    virtual void SetTrayIcon(int iconId) = 0;  // 110 normal, 179 alternate
+    virtual void SetTrayIcon(int iconId) = 0;  // kTrayIconNormal or kTrayIconAlternate
 };
 
 class MonitorCycle : public QObject {
     Q_OBJECT
 public:
-    // Creates the ten warning lines (hidden) and the prompt object (no window
-    // yet).  `frame` owns the prompt's window and receives its answer.
-    MonitorCycle(MonitorContext& context, QWidget* frame, TrayIconSink* tray);
-    MonitorCycle(MonitorContext& context, QWidget* frame, TrayIconSink* tray,
-                 ShutdownActions actions);
+    // Creates the ten warning lines (hidden); the prompt is made when an
+    // alarm asks for it.  Both are top-level windows of their own.
+    MonitorCycle(MonitorContext& context, TrayIconSink* tray);
+    MonitorCycle(MonitorContext& context, TrayIconSink* tray, ShutdownActions actions);
     ~MonitorCycle() override;
 
     // After the category's page (and the summary page) polled.
@@ -57,7 +54,7 @@ public:
     // YES was taken and the system has not answered yet.
     bool PowerOffPending() const;
     bool AlarmActive() const;
-    // The tray commands 32772 and 32773.
+    // The tray commands "Show warning window" and "Show shutdown dialog".
     void ToggleWarningLines();
     void ToggleShutdownPrompt();
 

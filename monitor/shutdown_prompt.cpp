@@ -1,7 +1,7 @@
 #include "shutdown_prompt.h"
 
-#include "resource_paths.h"
 #include "trace.h"
+#include "res/resource_paths.h"
 
 #include <QFile>
 #include <QFontMetrics>

@@ -1,6 +1,7 @@
 #include "warning_line.h"
 
 #include "painting.h"
+#include "res/resource_paths.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -51,8 +52,8 @@ WarningMessage WarningMessageFor(int channel, const SensorReadings& readings) {
 WarningArt WarningArt::Load() {
     WarningArt art;
     art.font = FixedFont();
-    art.symbol = QImage(QStringLiteral(":/res/bitmap/169.png"));
-    art.mask = QImage(QStringLiteral(":/res/bitmap/170.png"));
+    art.symbol = QImage(res::BitmapPath(169));
+    art.mask = QImage(res::BitmapPath(170));
     if (!art.symbol.isNull()) {
         art.symbol = art.symbol.convertToFormat(QImage::Format_RGB32);
     }

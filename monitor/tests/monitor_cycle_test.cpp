@@ -9,6 +9,7 @@
 #include "shutdown_prompt.h"
 #include "value_store.h"
 #include "warning_line.h"
+#include "tests/support/memory_store.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -28,33 +29,7 @@
 namespace corvane {
 namespace {
 
-class MemoryStore : public ValueStore {
-public:
-    ReadStatus FindKey() override { return exists ? ReadStatus::Ok : ReadStatus::Missing; }
-    bool FillKey(const Values& values) override {
-        for (const auto& [name, data] : values) {
-            this->values.emplace(name, data);
-        }
-        exists = true;
-        return true;
-    }
-    ReadStatus Read(std::string_view name, std::string* data) override {
-        auto it = values.find(std::string(name));
-        if (it == values.end()) {
-            return ReadStatus::Missing;
-        }
-        *data = it->second;
-        return ReadStatus::Ok;
-    }
-    bool Write(std::string_view name, std::string_view data) override {
-        values[std::string(name)] = std::string(data);
-        return true;
-    }
-    std::string LastError() const override { return {}; }
-
-    std::map<std::string, std::string> values;
-    bool exists = false;
-};
+using testing::MemoryStore;
 
 class FakeTray : public TrayIconSink {
 public:
@@ -93,7 +68,7 @@ protected:
         actions.powerOff = std::make_unique<FakePowerOff>(&powerOffCalls, refusal,
                                                           holdAnswer ? &heldAnswer : nullptr);
         actions.endProcess = [this](int code) { exitCodes.push_back(code); };
-        cycle = std::make_unique<MonitorCycle>(context, nullptr, &tray, std::move(actions));
+        cycle = std::make_unique<MonitorCycle>(context, &tray, std::move(actions));
     }
     ~MonitorCycleTest() override {
         cycle.reset();
@@ -569,12 +544,3 @@ TEST_F(PendingPowerOffTest, LateRefusalLetsTheNextPollOfferItAgain) {
 
 }  // namespace
 }  // namespace corvane
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -13,10 +13,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QUrl>
+
+#include <cstdio>
 
 namespace corvane {
 
@@ -59,7 +62,7 @@ CMainFrame::CMainFrame(MonitorContext& context)
       basicPicture_(Bitmap(160)) {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QStringLiteral("Corvane"));
-    setWindowIcon(Icon(110));
+    setWindowIcon(Icon(kTrayIconNormal));
     setStyleSheet(ControlStyleSheet());
     setFixedSize(640, 480);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -102,7 +105,7 @@ CMainFrame::CMainFrame(MonitorContext& context)
         return command == kCmdShowWarningWindow ? cycle_->WarningLinesEnabled()
                                                 : cycle_->ShutdownPromptEnabled();
     });
-    cycle_ = std::make_unique<MonitorCycle>(context_, this, tray_);
+    cycle_ = std::make_unique<MonitorCycle>(context_, tray_);
     connect(cycle_.get(), &MonitorCycle::TickNeeded, this, &CMainFrame::UpdateIdleTimers);
     connect(tray_, &TrayIcon::Command, this, &CMainFrame::OnCommand);
     connect(tray_, &TrayIcon::DoubleClicked, this, &CMainFrame::RestoreFromTray);
@@ -131,11 +134,11 @@ CMainFrame::~CMainFrame() {
     cycle_.reset();
 }
 
-void CMainFrame::SetTimer(int id, int milliseconds) {
-    if (id <= 0 || id >= static_cast<int>(timers_.size())) {
+void CMainFrame::SetTimer(FrameTimer timer, int milliseconds) {
+    if (timer <= 0 || timer >= static_cast<int>(timers_.size())) {
         return;
     }
-    timers_[id].start(std::max(1, milliseconds));
+    timers_[timer].start(std::max(1, milliseconds));
 }
 
 void CMainFrame::UpdateIdleTimers() {
@@ -319,8 +322,14 @@ void CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::OpenHelp() {
+    // The desktop's opener is asked even when the file is missing: it is the
+    // one that can tell the user so in the desktop's own way.
     const QString page = QDir::currentPath() + QStringLiteral("/Picture/Kestra.HTML");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
+        ReportFailure(QStringLiteral("The help page %1 cannot be opened: no program to show it "
+                                     "could be started.")
+                          .arg(page));
+    }
 }
 
 void CMainFrame::RunHomePageCommand() {
@@ -334,7 +343,30 @@ void CMainFrame::RunHomePageCommand() {
         return;
     }
     QString program = words.takeFirst();
-    QProcess::startDetached(program, words);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(words);
+    if (!process.startDetached()) {
+        ReportFailure(QStringLiteral("The home page command %1 cannot be started: %2")
+                          .arg(program, process.errorString()));
+    }
+}
+
+void CMainFrame::ReportFailure(const QString& text) {
+    std::fprintf(stderr, "corvane: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    // Modeless, so the polls and the tick keep running behind it.
+    if (!failure_) {
+        failure_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Corvane"), text,
+                                   QMessageBox::Ok, this);
+        failure_->setObjectName(QStringLiteral("CommandFailed"));
+        failure_->setAttribute(Qt::WA_DeleteOnClose);
+        failure_->setModal(false);
+    } else {
+        failure_->setText(text);
+    }
+    failure_->show();
+    failure_->raise();
 }
 
 void CMainFrame::RestoreFromTray() { BringToFront(this); }

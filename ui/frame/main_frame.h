@@ -15,6 +15,8 @@
 #include <array>
 #include <memory>
 
+class QMessageBox;
+
 namespace corvane {
 
 class MonitorCycle;
@@ -32,7 +34,7 @@ public:
     const QFont& FixedFont() const override { return fixedFont_; }
     int FixedCharWidth() const override { return charSize_.width(); }
     int FixedCharHeight() const override { return charSize_.height(); }
-    void SetTimer(int id, int milliseconds) override;
+    void SetTimer(FrameTimer timer, int milliseconds) override;
     void InvalidateClient(const QRect& rect) override { update(rect); }
     int CurrentPageIndex() const override { return CurrentPageIndexFor(mode_, group_, tab_); }
 
@@ -67,6 +69,8 @@ private:
     // Moves the window back inside its screen's available area when part of
     // it lies outside.
     void KeepOnScreen();
+    // Says what failed in a modeless message box (and on standard error).
+    void ReportFailure(const QString& text);
 
     MonitorContext& context_;
     QFont fixedFont_;
@@ -81,6 +85,7 @@ private:
     std::array<std::unique_ptr<CMonitorPage>, 13> pages_;
     std::unique_ptr<MonitorCycle> cycle_;
     TrayIcon* tray_ = nullptr;
+    QPointer<QMessageBox> failure_;
     std::array<QTimer, 9> timers_;  // by id; 0 unused
     int mode_ = 0;
     int group_ = 0;

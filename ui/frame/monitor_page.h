@@ -3,28 +3,23 @@
 //
 // A page is not a window: it creates its controls as children of the frame's
 // client area at fixed positions inside the page area (20, 60)-(500, 426),
-// draws its captions onto the client area from PaintOnFrame, which the
-// frame's paint calls for the current page after the skin, and is polled by
-// the frame's category timers whether it is shown or not.
+// wires them to its own slots, draws its captions onto the client area from
+// PaintOnFrame, which the frame's paint calls for the current page after the
+// skin, and is polled by the frame's category timers whether it is shown or
+// not.
 #ifndef CORVANE_UI_FRAME_MONITOR_PAGE_H
 #define CORVANE_UI_FRAME_MONITOR_PAGE_H
 
 #include <QFont>
+#include <QObject>
 #include <QRect>
 
 class QPainter;
-class QPixmap;
 class QWidget;
 
 namespace corvane {
 
 struct MonitorContext;
-
-// The one field of a notify header that pages read.
-struct NotifyHeader {
-    int code = 0;
-};
-inline constexpr int kUpDownPositionChanging = -722;
 
 // Timer ids of the frame; pages start 2 to 7 while they are constructed.
 enum FrameTimer : int {
@@ -48,8 +43,8 @@ public:
     virtual const QFont& FixedFont() const = 0;
     virtual int FixedCharWidth() const = 0;
     virtual int FixedCharHeight() const = 0;
-    // (Re)starts frame timer `id` with the given period.
-    virtual void SetTimer(int id, int milliseconds) = 0;
+    // (Re)starts a frame timer with the given period.
+    virtual void SetTimer(FrameTimer timer, int milliseconds) = 0;
     // Asks for a repaint of part of the client area (the page's texts are
     // drawn from PaintOnFrame).
     virtual void InvalidateClient(const QRect& rect) = 0;
@@ -57,32 +52,34 @@ public:
     virtual int CurrentPageIndex() const = 0;
 };
 
-class CMonitorPage {
+// A page's controls report to it through Qt signals connected to its slots;
+// the frame calls the rest directly.
+class CMonitorPage : public QObject {
+    Q_OBJECT
 public:
     explicit CMonitorPage(PageHost* frame) : frame_(frame) {}
-    virtual ~CMonitorPage() = default;
-    CMonitorPage(const CMonitorPage&) = delete;
-    CMonitorPage& operator=(const CMonitorPage&) = delete;
+    ~CMonitorPage() override = default;
 
     // Makes the page's controls visible; safe to call again and again.
     virtual void Show() = 0;
     virtual void Hide() = 0;
+    // One poll of the page's category timer.
     virtual void Poll() {}
-    virtual int OnNotify(int /*controlId*/, const NotifyHeader* /*header*/, long* /*result*/) {
-        return 0;
-    }
-    virtual int OnCommand(long /*wParam*/, long /*lParam*/) { return 0; }
-    virtual void OnDrawItem(int /*controlId*/, QPainter& /*painter*/, const QRect& /*rect*/,
-                            bool /*pressed*/) {}
-    virtual void OnLimitLinesMoved(double /*upper*/, double /*lower*/, int /*chartId*/) {}
-    virtual void SetInterval(int /*seconds*/) {}
-    virtual void SetLimits(int /*chartIndex*/, double /*upper*/, double /*lower*/) {}
-    virtual void Draw(QPainter& /*painter*/) {}
+    // The page has just become the one on show.
     virtual void OnActivated() {}
+    // The polling interval, in whole seconds, from the setting page.
+    virtual void SetInterval(int /*seconds*/) {}
+    // Limits of the page's chart `chartIndex` from the setting page.
+    virtual void SetLimits(int /*chartIndex*/, double /*upper*/, double /*lower*/) {}
 
     // Draws the page's texts onto the client area; called from every paint
     // of the frame for the page on show, after the skin.
     virtual void PaintOnFrame(QPainter& /*painter*/) {}
+
+public slots:
+    // A chart of the page painted with these limits (see
+    // CHistoryChart::LimitLinesMoved).
+    virtual void OnLimitLinesMoved(double /*upper*/, double /*lower*/, int /*chartId*/) {}
 
 protected:
     PageHost* frame_;
@@ -90,6 +87,7 @@ protected:
 
 // Slot 12, and every slot whose page does not exist yet.
 class CEmptyPage final : public CMonitorPage {
+    Q_OBJECT
 public:
     using CMonitorPage::CMonitorPage;
     void Show() override {}

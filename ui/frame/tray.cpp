@@ -1,6 +1,7 @@
 #include "tray.h"
 
 #include "skin.h"
+#include "monitor/limit_evaluation.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -26,7 +27,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
     auto* icon = new QLabel(this);
     const QRect iconRect = du(11, 17, 20, 20);
     icon->setGeometry(iconRect);
-    icon->setPixmap(Icon(110).pixmap(iconRect.size()));
+    icon->setPixmap(Icon(kTrayIconNormal).pixmap(iconRect.size()));
     auto* text = new QLabel(QStringLiteral("Corvane Version 2.3"), this);
     text->setGeometry(du(34, 15, 98, 8).adjusted(0, 0, 0, 2));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -38,8 +39,8 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
 TrayIcon::TrayIcon(QObject* parent, std::function<bool(int)> checked)
     : QObject(parent),
       menu_(new QMenu),
-      normal_(Icon(110)),
-      alternate_(Icon(179)),
+      normal_(Icon(kTrayIconNormal)),
+      alternate_(Icon(kTrayIconAlternate)),
       checked_(std::move(checked)) {
     warningAction_ = menu_->addAction(QStringLiteral("Show warning window"));
     warningAction_->setCheckable(true);
@@ -81,7 +82,7 @@ void TrayIcon::SetTrayIcon(int iconId) {
         return;
     }
     iconId_ = iconId;
-    tray_.setIcon(iconId == 179 ? alternate_ : normal_);
+    tray_.setIcon(iconId == kTrayIconAlternate ? alternate_ : normal_);
 }
 
 void TrayIcon::UpdateChecks() {

@@ -3,6 +3,7 @@
 #define CORVANE_UI_FRAME_TRAY_H
 
 #include "monitor_cycle.h"
+#include "monitor/limit_evaluation.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -53,7 +54,7 @@ private:
     QAction* shutdownAction_;
     QIcon normal_;
     QIcon alternate_;
-    int iconId_ = 110;
+    int iconId_ = kTrayIconNormal;
     std::function<bool(int)> checked_;
 };
 

@@ -1,7 +1,7 @@
 #include "history_chart.h"
 
-#include "monitor_page.h"
 #include "monitor_settings.h"
+#include "res/resource_paths.h"
 
 #include <QCursor>
 #include <QMessageBox>
@@ -23,7 +23,7 @@ constexpr double kCpuUsageLowerLimit = -1.0;
 constexpr int kLineHeight = 4;
 
 QCursor LimitLineCursor() {
-    QPixmap picture(QStringLiteral(":/res/cursor/%1.png").arg(kCursorId));
+    QPixmap picture(res::CursorPath(kCursorId));
     return picture.isNull() ? QCursor(Qt::SizeVerCursor) : QCursor(picture, 0, 0);
 }
 
@@ -50,14 +50,10 @@ private:
 }  // namespace
 
 std::optional<int> ChartSettingItem(int chartId) {
-    if (chartId >= 2023 && chartId <= 2028) {
-        return ChannelItem(P12V + (chartId - 2023));
-    }
-    if (chartId == 2030 || chartId == 2031) {
-        return ChannelItem(CpuTemp + (chartId - 2030));
-    }
-    if (chartId == 2042 || chartId == 2043) {
-        return ChannelItem(CpuFan + (chartId - 2042));
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        if (kChannelChartIds[channel] == chartId) {
+            return ChannelItem(channel);
+        }
     }
     return std::nullopt;
 }
@@ -129,11 +125,10 @@ void CLimitLine::mouseMoveEvent(QMouseEvent* event) {
     chart_->DragLine(id_, inPlot.y());
 }
 
-CHistoryChart::CHistoryChart(QWidget* parent, const QRect& geometry, int id, CMonitorPage* owner,
-                             bool hasUpperLine, bool hasLowerLine, MonitorSettings* settings)
+CHistoryChart::CHistoryChart(QWidget* parent, const QRect& geometry, int id, bool hasUpperLine,
+                             bool hasLowerLine, MonitorSettings* settings)
     : QFrame(parent),
       id_(id),
-      owner_(owner),
       settings_(settings),
       settingItem_(ChartSettingItem(id)),
       redBrush_(QColor(255, 0, 0)),
@@ -278,9 +273,7 @@ void CHistoryChart::FillBand(QPainter& painter, int fromRow, int toRow, const QB
 }
 
 void CHistoryChart::PaintPlot(QPainter& painter) {
-    if (owner_ != nullptr) {
-        owner_->OnLimitLinesMoved(upperLimit_, lowerLimit_, id_);
-    }
+    emit LimitLinesMoved(upperLimit_, lowerLimit_, id_);
     const int W = plotWidth_;
     const int H = mapping_.height;
     const int upperRow = mapping_.RowOfUnits(mapping_.Units(upperLimit_));

@@ -3,6 +3,7 @@
 #ifndef CORVANE_UI_PAGES_HISTORY_CHART_H
 #define CORVANE_UI_PAGES_HISTORY_CHART_H
 
+#include "channels.h"
 #include "chart_mapping.h"
 
 #include <QBrush>
@@ -19,12 +20,17 @@ class QPainter;
 namespace corvane {
 
 class CHistoryChart;
-class CMonitorPage;
 class MonitorSettings;
 
 inline constexpr int kUpperLineId = 3000;
 inline constexpr int kLowerLineId = 3001;
+
+// Chart ids: one chart per channel, in channel order, and the CPU usage chart.
+inline constexpr std::array<int, kChannelCount> kChannelChartIds{
+    2023, 2024, 2025, 2026, 2027, 2028, 2030, 2031, 2042, 2043};
 inline constexpr int kCpuUsageChartId = 2050;
+
+constexpr int ChannelChartId(int channel) { return kChannelChartIds[channel]; }
 
 // The settings item of a chart id (ChannelId + 3), or nothing for the CPU
 // usage chart and unknown ids, whose limits are fixed and never stored.
@@ -59,14 +65,15 @@ private:
 };
 
 class CHistoryChart final : public QFrame {
+    Q_OBJECT
 public:
     static constexpr int kHistorySize = 500;
 
     // Creates the chart hidden at `geometry` in `parent` and loads its
     // limits; the owner sets the range right after and shows the chart.
     // `settings` may be null only for charts without a settings item.
-    CHistoryChart(QWidget* parent, const QRect& geometry, int id, CMonitorPage* owner,
-                  bool hasUpperLine, bool hasLowerLine, MonitorSettings* settings);
+    CHistoryChart(QWidget* parent, const QRect& geometry, int id, bool hasUpperLine,
+                  bool hasLowerLine, MonitorSettings* settings);
     ~CHistoryChart() override;
 
     void SetRange(double lowerBound, double upperBound, double scale, int divisions);
@@ -97,8 +104,8 @@ public:
     CLimitLine* UpperLine() const { return upperLine_; }
     CLimitLine* LowerLine() const { return lowerLine_; }
 
-    // Reports the limits to the owner, then draws the bands, the grid and
-    // the history onto `painter`, whose origin is the plot's top-left.
+    // Reports the limits (LimitLinesMoved), then draws the bands, the grid
+    // and the history onto `painter`, whose origin is the plot's top-left.
     void PaintPlot(QPainter& painter);
 
     // A move of a limit line with the left button held, the pointer on row
@@ -106,6 +113,11 @@ public:
     void DragLine(int lineId, int y);
     // The left button went down on a limit line: a new drag begins.
     void BeginDrag() { dragRefused_ = false; }
+
+signals:
+    // Every paint of the plot, before it draws: the limits it shows.  The
+    // page connects it to update its limit texts.
+    void LimitLinesMoved(double upper, double lower, int chartId);
 
 private:
     void PlaceLines();
@@ -118,7 +130,6 @@ private:
     int divisions_ = 1;
     double upperLimit_ = 0.0;
     double lowerLimit_ = 0.0;
-    CMonitorPage* owner_;
     MonitorSettings* settings_;
     std::optional<int> settingItem_;
     int plotWidth_ = 0;

@@ -1,8 +1,7 @@
 #include "sensor_page_parts.h"
 
-#include "monitor_context.h"
 #include "history_chart.h"
-#include "monitor_page.h"
+#include "monitor_context.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -42,11 +41,11 @@ QString FormatC(const char* format, ...) {
     return text;
 }
 
-IntervalRow::IntervalRow(PageHost* frame, CMonitorPage* page, int settingItem, int timerId,
-                         int sliderId, int sliderY)
-    : frame_(frame), settingItem_(settingItem), timerId_(timerId) {
+IntervalRow::IntervalRow(PageHost* frame, QObject* owner, SettingItem settingItem,
+                         FrameTimer timer, int sliderY)
+    : frame_(frame), settingItem_(settingItem), timer_(timer) {
     interval_ = TruncToInt(frame->Context().settings.ReadSetting(settingItem, kUpper));
-    frame->SetTimer(timerId, interval_ * 1000);
+    frame->SetTimer(timer, interval_ * 1000);
 
     const int w = frame->FixedCharWidth();
     const int x = IntervalRowLeft(w) + 17 * w;
@@ -69,8 +68,7 @@ IntervalRow::IntervalRow(PageHost* frame, CMonitorPage* page, int settingItem, i
     ColourBox(readOut_, kLimitTextColour);
     readOut_->setText(FormatC("%d", interval_));
 
-    QObject::connect(slider_, &QSlider::valueChanged, slider_,
-                     [page, sliderId](int) { page->OnNotify(sliderId, nullptr, nullptr); });
+    QObject::connect(slider_, &QSlider::valueChanged, owner, [this](int) { Apply(); });
 }
 
 void IntervalRow::SetVisible(bool visible) {
@@ -90,7 +88,7 @@ void IntervalRow::Apply() {
     }
     interval_ = position;
     frame_->Context().settings.WriteSetting(settingItem_, kUpper, position);
-    frame_->SetTimer(timerId_, position * 1000);
+    frame_->SetTimer(timer_, position * 1000);
     readOut_->setText(FormatC("%d", position));
 }
 
@@ -102,7 +100,6 @@ QLabel* CreatePageTextBox(QWidget* parent, const QRect& geometry, const QFont& f
     box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     box->setAlignment(Qt::AlignCenter);
     box->setFont(font);
-    box->setProperty("controlId", valueText ? kValueTextId : 0);
     ColourBox(box, valueText ? kValueTextColour : kLimitTextColour);
     return box;
 }

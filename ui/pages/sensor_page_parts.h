@@ -6,6 +6,8 @@
 
 #include "channels.h"
 #include "chart_mapping.h"
+#include "monitor_page.h"
+#include "monitor_settings.h"
 
 #include <QColor>
 #include <QString>
@@ -15,6 +17,7 @@
 class QFont;
 class QLabel;
 class QLineEdit;
+class QObject;
 class QPainter;
 class QPoint;
 class QRect;
@@ -24,10 +27,7 @@ class QWidget;
 namespace corvane {
 
 class CHistoryChart;
-class CMonitorPage;
-class PageHost;
 
-inline constexpr int kValueTextId = 2009;
 inline constexpr int kMinInterval = 1;
 inline constexpr int kMaxInterval = 60;
 
@@ -51,9 +51,9 @@ class IntervalRow {
 public:
     // Reads the interval (whole seconds) and starts the timer, then creates
     // the hidden slider at (x + 17 w + 4, sliderY) and the read-out 3 rows
-    // lower at x + 17 w + 156.  Slider moves are reported to `page` as
-    // OnNotify(sliderId).
-    IntervalRow(PageHost* frame, CMonitorPage* page, int settingItem, int timerId, int sliderId,
+    // lower at x + 17 w + 156.  Every slider move is applied for as long as
+    // `owner` (the page that holds the row) lives.
+    IntervalRow(PageHost* frame, QObject* owner, SettingItem settingItem, FrameTimer timer,
                 int sliderY);
 
     void SetVisible(bool visible);
@@ -69,15 +69,15 @@ public:
 
 private:
     PageHost* frame_;
-    int settingItem_;
-    int timerId_;
+    SettingItem settingItem_;
+    FrameTimer timer_;
     int interval_;
     QSlider* slider_;
     QLineEdit* readOut_;
 };
 
 // A hidden text box with a sunken edge, centred text in the page font:
-// white on grey for the value texts (id 2009), yellow on grey for the rest.
+// white on grey for the value texts, yellow on grey for the limit texts.
 QLabel* CreatePageTextBox(QWidget* parent, const QRect& geometry, const QFont& font,
                           bool valueText);
 

@@ -53,8 +53,7 @@ CVoltagePage::CVoltagePage(PageHost* frame) : CMonitorPage(frame) {
     QWidget* parent = frame->ClientArea();
     MonitorContext& context = frame->Context();
 
-    interval_ = std::make_unique<IntervalRow>(frame, this, kVoltageInterval, kVoltageTimer,
-                                              kVoltageSliderId, 155);
+    interval_ = std::make_unique<IntervalRow>(frame, this, kVoltageInterval, kVoltageTimer, 155);
 
     selector_ = new QComboBox(parent);
     selector_->hide();
@@ -64,17 +63,16 @@ CVoltagePage::CVoltagePage(PageHost* frame) : CMonitorPage(frame) {
         selector_->addItem(QString::fromLatin1(pair.selectorText));
     }
     selector_->setCurrentIndex(0);
-    QObject::connect(selector_, &QComboBox::currentIndexChanged, selector_, [this](int) {
-        OnCommand(static_cast<long>((1L << 16) | kPairSelectorId), 0);
-    });
+    connect(selector_, &QComboBox::currentIndexChanged, this, &CVoltagePage::OnPairSelected);
 
     for (int channel = P12V; channel <= VCore; ++channel) {
         const bool left = channel % 2 == 0;
         const QRect geometry(left ? kLeftX : kRightX, kChartY, kBoxWidth, kChartHeight);
-        auto* chart = new CHistoryChart(parent, geometry, kFirstVoltageChartId + channel, this,
-                                        true, true, &context.settings);
+        auto* chart = new CHistoryChart(parent, geometry, ChannelChartId(channel), true, true,
+                                        &context.settings);
         chart->SetRange(kVoltageRanges[channel].lowerBound, kVoltageRanges[channel].upperBound,
                         kVoltageScale, kDivisions);
+        connect(chart, &CHistoryChart::LimitLinesMoved, this, &CMonitorPage::OnLimitLinesMoved);
         charts_[channel] = chart;
     }
 
@@ -91,30 +89,20 @@ bool CVoltagePage::Visible(ChannelId channel) const {
     return ChannelVisible(frame_->Context().channels[channel]);
 }
 
+std::array<CHistoryChart*, 2> CVoltagePage::ShownCharts() const {
+    const VoltagePair& pair = kVoltagePairs[pair_];
+    return {charts_[pair.left], charts_[pair.right]};
+}
+
 void CVoltagePage::Show() {
     selector_->show();
-    interval_->SetVisible(true);
     const VoltagePair& pair = kVoltagePairs[pair_];
-    // Set both ways, so a channel unchecked while the page was on show goes.
-    const bool left = Visible(pair.left);
-    const bool right = Visible(pair.right);
-    charts_[pair.left]->setVisible(left);
-    charts_[pair.right]->setVisible(right);
-    for (int box = 0; box < 6; ++box) {
-        texts_[box]->setVisible(box % 2 == 0 ? left : right);
-    }
-    OnActivated();
+    ShowChannelPair(*interval_, ShownCharts(), texts_, {Visible(pair.left), Visible(pair.right)});
 }
 
 void CVoltagePage::Hide() {
     selector_->hide();
-    interval_->SetVisible(false);
-    const VoltagePair& pair = kVoltagePairs[pair_];
-    charts_[pair.left]->hide();
-    charts_[pair.right]->hide();
-    for (QLabel* text : texts_) {
-        text->hide();
-    }
+    HideChannelPair(*interval_, ShownCharts(), texts_);
 }
 
 void CVoltagePage::PaintOnFrame(QPainter& painter) {
@@ -158,22 +146,13 @@ void CVoltagePage::Poll() {
     texts_[kRightValue]->setText(FormatC("%s:%.3fV", pair.rightName, readings.value[pair.right]));
 }
 
-int CVoltagePage::OnNotify(int /*controlId*/, const NotifyHeader* /*header*/, long* /*result*/) {
-    interval_->Apply();
-    return 1;
-}
-
-int CVoltagePage::OnCommand(long wParam, long /*lParam*/) {
-    if (((wParam >> 16) & 0xFFFF) != 1) {
-        return 0;
-    }
-    const int selected = selector_->currentIndex();
+void CVoltagePage::OnPairSelected(int selected) {
     if (selected < 0 || selected >= kVoltagePairCount) {
-        return 1;
+        return;
     }
-    const VoltagePair& shown = kVoltagePairs[pair_];
-    charts_[shown.left]->hide();
-    charts_[shown.right]->hide();
+    for (CHistoryChart* chart : ShownCharts()) {
+        chart->hide();
+    }
     for (QLabel* text : texts_) {
         text->hide();
     }
@@ -184,12 +163,11 @@ int CVoltagePage::OnCommand(long wParam, long /*lParam*/) {
     if (!selector_->isHidden()) {
         Show();
     }
-    return 1;
 }
 
 void CVoltagePage::OnLimitLinesMoved(double upper, double lower, int chartId) {
-    const int leftId = kFirstVoltageChartId + 2 * pair_;
-    const int rightId = leftId + 1;
+    const int leftId = ChannelChartId(kVoltagePairs[pair_].left);
+    const int rightId = ChannelChartId(kVoltagePairs[pair_].right);
     texts_[chartId == leftId ? kLeftUpper : kRightUpper]->setText(
         FormatC("upper limit=%.3f", upper));
     texts_[chartId == rightId ? kRightLower : kLeftLower]->setText(

@@ -18,10 +18,6 @@ namespace corvane {
 
 class CHistoryChart;
 
-inline constexpr int kPairSelectorId = 2020;
-inline constexpr int kVoltageSliderId = 2021;
-inline constexpr int kVoltageReadOutId = 2022;
-inline constexpr int kFirstVoltageChartId = 2023;
 inline constexpr int kVoltagePairCount = 3;
 
 struct VoltagePair {
@@ -39,6 +35,7 @@ extern const std::array<VoltagePair, kVoltagePairCount> kVoltagePairs;
 QString VoltageScaleLabel(int tenths);
 
 class CVoltagePage final : public CMonitorPage {
+    Q_OBJECT
 public:
     explicit CVoltagePage(PageHost* frame);
     ~CVoltagePage() override;
@@ -46,12 +43,10 @@ public:
     void Show() override;
     void Hide() override;
     void Poll() override;
-    int OnNotify(int controlId, const NotifyHeader* header, long* result) override;
-    int OnCommand(long wParam, long lParam) override;
-    void OnLimitLinesMoved(double upper, double lower, int chartId) override;
     void SetInterval(int seconds) override;
     void SetLimits(int chartIndex, double upper, double lower) override;
     void PaintOnFrame(QPainter& painter) override;
+    void OnLimitLinesMoved(double upper, double lower, int chartId) override;
 
     // Text boxes in order: left value, right value, left upper limit, right
     // upper limit, left lower limit, right lower limit.
@@ -62,8 +57,13 @@ public:
     const IntervalRow& Interval() const { return *interval_; }
     int SelectedPair() const { return pair_; }
 
+private slots:
+    // The user chose another pair in the selector.
+    void OnPairSelected(int selected);
+
 private:
     bool Visible(ChannelId channel) const;
+    std::array<CHistoryChart*, 2> ShownCharts() const;
 
     int pair_ = 0;
     QComboBox* selector_ = nullptr;

@@ -3,11 +3,14 @@
 #include "monitor_cycle.h"
 #include "navigation.h"
 #include "skin.h"
+#include "tray.h"
 #include "value_store.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontInfo>
 #include <QSlider>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -200,9 +203,9 @@ TEST_F(FrameTest, CloseHidesAndTheTrayCommandsToggleTheFlags) {
     frame_->close();
     EXPECT_FALSE(frame_->isVisible());
     EXPECT_TRUE(frame_->Cycle().WarningLinesEnabled());
-    frame_->OnCommand(32772);
+    frame_->OnCommand(kCmdShowWarningWindow);
     EXPECT_FALSE(frame_->Cycle().WarningLinesEnabled());
-    frame_->OnCommand(32773);
+    frame_->OnCommand(kCmdShowShutdownDialog);
     EXPECT_FALSE(frame_->Cycle().ShutdownPromptEnabled());
     frame_->RestoreFromTray();
     EXPECT_TRUE(frame_->isVisible());
@@ -211,28 +214,56 @@ TEST_F(FrameTest, CloseHidesAndTheTrayCommandsToggleTheFlags) {
 
 TEST_F(FrameTest, HomePageCommandRunsWithoutAShellAndOnlyWhenSet) {
     // Absent by default: nothing happens.
-    frame_->OnCommand(32775);
+    frame_->OnCommand(kCmdHomePage);
     const std::string marker = dir_ + "/ran";
     // A shell would expand the `;` and create the file; run directly it is
     // only an argument to `true`.
     store_->Write(kHomePageCommandName, "/bin/true x; touch " + marker);
-    frame_->OnCommand(32775);
+    frame_->OnCommand(kCmdHomePage);
     QTest::qWait(300);
     EXPECT_NE(::access(marker.c_str(), F_OK), 0);
     store_->Write(kHomePageCommandName, "/usr/bin/touch " + marker);
-    frame_->OnCommand(32775);
+    frame_->OnCommand(kCmdHomePage);
     for (int i = 0; i < 40 && ::access(marker.c_str(), F_OK) != 0; ++i) {
         QTest::qWait(50);
     }
     EXPECT_EQ(::access(marker.c_str(), F_OK), 0);
 }
 
+TEST_F(FrameTest, HelpAndHomePageCommandSayWhatFailedToOpenOrStart) {
+    // No opener can be found on this PATH, so the help page cannot be shown;
+    // nothing on the machine is started either.
+    const QString home = QDir::currentPath();
+    const QByteArray path = qgetenv("PATH");
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_)));
+    qputenv("PATH", QByteArray::fromStdString(dir_));
+    struct Case {
+        int command;
+        std::string setting;  // the home page command, if any
+        QString named;        // what the message must name
+    };
+    const std::string missing = dir_ + "/no-such-program";
+    const Case cases[] = {
+        {kCmdHelp, "", QString::fromStdString(dir_) + QStringLiteral("/Picture/Kestra.HTML")},
+        {kCmdHomePage, missing + " --flag", QString::fromStdString(missing)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        if (!c.setting.empty()) {
+            store_->Write(kHomePageCommandName, c.setting);
+        }
+        frame_->OnCommand(c.command);
+        auto* box = frame_->findChild<QMessageBox*>(QStringLiteral("CommandFailed"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_FALSE(box->isModal());
+        EXPECT_TRUE(box->text().contains(c.named)) << box->text().toStdString();
+        box->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    qputenv("PATH", path);
+    QDir::setCurrent(home);
+}
+
 }  // namespace
 }  // namespace corvane
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

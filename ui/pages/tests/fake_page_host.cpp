@@ -2,10 +2,6 @@
 
 #include "painting.h"
 
-#include <QApplication>
-
-#include <gtest/gtest.h>
-
 namespace corvane::testing {
 
 namespace {
@@ -46,7 +42,6 @@ int CpuFanReader() {
 int ChassisFanReader() {
     return Script().rpm[1];
 }
-
 
 }  // namespace
 
@@ -97,12 +92,3 @@ void FakePageHost::SetStored(int item, int kind, double value) {
 }
 
 }  // namespace corvane::testing
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -6,56 +6,16 @@
 
 #include "monitor_context.h"
 #include "monitor_page.h"
+#include "tests/support/memory_store.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QWidget>
 
-#include <map>
 #include <string>
 #include <vector>
 
 namespace corvane::testing {
-
-class MemoryStore final : public ValueStore {
-public:
-    ReadStatus FindKey() override { return exists ? ReadStatus::Ok : ReadStatus::Missing; }
-    bool FillKey(const Values& values) override {
-        for (const auto& [name, data] : values) {
-            this->values.emplace(name, data);
-        }
-        exists = true;
-        return true;
-    }
-    ReadStatus Read(std::string_view name, std::string* data) override {
-        ++reads;
-        auto it = values.find(std::string(name));
-        if (it == values.end()) {
-            return ReadStatus::Missing;
-        }
-        *data = it->second;
-        return ReadStatus::Ok;
-    }
-    bool Write(std::string_view name, std::string_view data) override {
-        if (refuseWrites) {
-            return false;
-        }
-        ++writes;
-        values[std::string(name)] = std::string(data);
-        return true;
-    }
-    std::string LastError() const override {
-        return refuseWrites ? "The settings store /state/registry.db cannot be written: attempt to "
-                              "write a readonly database"
-                            : std::string();
-    }
-
-    bool exists = false;
-    bool refuseWrites = false;  // as a read-only file does
-    std::map<std::string, std::string> values;
-    int reads = 0;
-    int writes = 0;
-};
 
 // What the scripted sensor library answers; the entry points read it.
 struct ScriptedSensors {
@@ -77,7 +37,7 @@ public:
     const QFont& FixedFont() const override { return font; }
     int FixedCharWidth() const override { return charWidth; }
     int FixedCharHeight() const override { return charHeight; }
-    void SetTimer(int id, int milliseconds) override { timers.push_back({id, milliseconds}); }
+    void SetTimer(FrameTimer id, int milliseconds) override { timers.push_back({id, milliseconds}); }
     void InvalidateClient(const QRect& rect) override { invalidated.push_back(rect); }
     int CurrentPageIndex() const override { return currentPage; }
 

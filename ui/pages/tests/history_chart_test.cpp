@@ -44,20 +44,27 @@ protected:
     // The +12V chart of the voltage page, 180 x 165 with both lines.
     std::unique_ptr<CHistoryChart> MakeP12V() {
         auto chart = std::make_unique<CHistoryChart>(&host.client, QRect(25, 233, 180, 165), 2023,
-                                                     &page, true, true, &host.settings);
+                                                     true, true, &host.settings);
         chart->SetRange(10.0, 14.0, 1000.0, 10);
-        return chart;
+        return Reporting(std::move(chart));
     }
     std::unique_ptr<CHistoryChart> MakeTemperature() {
         auto chart = std::make_unique<CHistoryChart>(&host.client, QRect(25, 233, 200, 165), 2030,
-                                                     &page, true, false, &host.settings);
+                                                     true, false, &host.settings);
         chart->SetRange(0.0, 100.0, 1.0, 10);
-        return chart;
+        return Reporting(std::move(chart));
     }
     std::unique_ptr<CHistoryChart> MakeFan() {
         auto chart = std::make_unique<CHistoryChart>(&host.client, QRect(26, 233, 216, 165), 2042,
-                                                     &page, false, true, &host.settings);
+                                                     false, true, &host.settings);
         chart->SetRange(0.0, 6000.0, 1.0, 10);
+        return Reporting(std::move(chart));
+    }
+
+    // Connects the chart's reports to the recording page, as a page does.
+    std::unique_ptr<CHistoryChart> Reporting(std::unique_ptr<CHistoryChart> chart) {
+        QObject::connect(chart.get(), &CHistoryChart::LimitLinesMoved, &page,
+                         &RecordingPage::OnLimitLinesMoved);
         return chart;
     }
 
@@ -120,14 +127,14 @@ TEST_F(HistoryChartTest, CreationTakesThePlotInsideTheEdgeAndTheStoredLimits) {
 }
 
 TEST_F(HistoryChartTest, CpuUsageChartHasFixedLimitsAndNeverTouchesTheStore) {
-    CHistoryChart chart(&host.client, QRect(0, 0, 180, 165), kCpuUsageChartId, &page, false, false,
+    CHistoryChart chart(&host.client, QRect(0, 0, 180, 165), kCpuUsageChartId, false, false,
                         &host.settings);
     chart.SetRange(-1.0, 100.0, 1.0, 10);
     chart.SetLimits(50.0, 10.0);
     EXPECT_DOUBLE_EQ(chart.UpperLimit(), 50.0);
     EXPECT_EQ(host.store.reads, 0);
     EXPECT_EQ(host.store.writes, 0);
-    CHistoryChart fresh(&host.client, QRect(0, 0, 180, 165), kCpuUsageChartId, &page, false, false,
+    CHistoryChart fresh(&host.client, QRect(0, 0, 180, 165), kCpuUsageChartId, false, false,
                         nullptr);
     EXPECT_DOUBLE_EQ(fresh.UpperLimit(), 100.0);
     EXPECT_DOUBLE_EQ(fresh.LowerLimit(), -1.0);

@@ -82,7 +82,7 @@ TEST_P(IntervalTest, StartsTheTimerAndRewritesOnlyOnChange) {
 
     // The same value again: nothing written, no timer restart.
     page->SetInterval(3);
-    EXPECT_EQ(page->OnNotify(0, nullptr, nullptr), 1);
+    emit slider->valueChanged(slider->value());
     EXPECT_EQ(host.store.writes, 0);
     EXPECT_EQ(host.timers.size(), 1u);
 
@@ -153,7 +153,11 @@ TEST(VoltagePage, ShowHideAndPairChange) {
     }
     ASSERT_FALSE(host.invalidated.empty());
     EXPECT_EQ(host.invalidated.back(), QRect(0, 0, 640, 480));
-    EXPECT_EQ(page.OnCommand(static_cast<long>((4L << 16) | kPairSelectorId), 0), 0);
+    // Choosing the pair on show again changes nothing.
+    const std::size_t repaints = host.invalidated.size();
+    page.PairSelector()->setCurrentIndex(1);
+    EXPECT_EQ(page.SelectedPair(), 1);
+    EXPECT_EQ(host.invalidated.size(), repaints);
 
     // Right labels are missing for pair 1; left labels are there.
     const int w = host.charWidth;
