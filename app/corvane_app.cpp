@@ -1,10 +1,10 @@
-#include "corvane_app.h"
+#include "app/corvane_app.h"
 
 #include "platform/display_probe.h"
-#include "instance_lock.h"
-#include "message_box.h"
-#include "trace.h"
-#include "window_activation.h"
+#include "platform/instance_lock.h"
+#include "platform/message_box.h"
+#include "platform/trace.h"
+#include "platform/window_activation.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

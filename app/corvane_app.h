@@ -3,12 +3,12 @@
 #ifndef CORVANE_APP_CORVANE_APP_H
 #define CORVANE_APP_CORVANE_APP_H
 
-#include "channels.h"
-#include "instance_lock.h"
-#include "monitor_context.h"
-#include "monitor_settings.h"
-#include "sensor_library.h"
-#include "value_store.h"
+#include "app/channels.h"
+#include "platform/instance_lock.h"
+#include "app/monitor_context.h"
+#include "app/monitor_settings.h"
+#include "app/sensor_library.h"
+#include "app/value_store.h"
 
 #include <functional>
 #include <memory>

@@ -3,9 +3,9 @@
 #ifndef CORVANE_APP_MONITOR_CONTEXT_H
 #define CORVANE_APP_MONITOR_CONTEXT_H
 
-#include "channels.h"
-#include "monitor_settings.h"
-#include "sensor_library.h"
+#include "app/channels.h"
+#include "app/monitor_settings.h"
+#include "app/sensor_library.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "monitor_settings.h"
+#include "app/monitor_settings.h"
 
 #include <algorithm>
 #include <charconv>

@@ -5,8 +5,8 @@
 #ifndef CORVANE_APP_MONITOR_SETTINGS_H
 #define CORVANE_APP_MONITOR_SETTINGS_H
 
-#include "channels.h"
-#include "value_store.h"
+#include "app/channels.h"
+#include "app/value_store.h"
 
 #include <array>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "sensor_library.h"
+#include "app/sensor_library.h"
 
 #include <dlfcn.h>
 #include <limits.h>

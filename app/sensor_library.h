@@ -3,7 +3,7 @@
 #ifndef CORVANE_APP_SENSOR_LIBRARY_H
 #define CORVANE_APP_SENSOR_LIBRARY_H
 
-#include "senvik.h"
+#include "senvik/senvik.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "value_store.h"
+#include "app/value_store.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 // Cost of one settings read, as the evaluation makes up to twenty a second.
-#include "monitor_settings.h"
-#include "value_store.h"
+#include "app/monitor_settings.h"
+#include "app/value_store.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // (176 x 161 plot) full of 500 samples, painted into an image the way the
 // widget's backing store is painted, and the whole widget with its frame and
 // limit lines rendered.
-#include "history_chart.h"
+#include "ui/pages/history_chart.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "limit_evaluation.h"
+#include "monitor/limit_evaluation.h"
 
-#include "monitor_settings.h"
+#include "app/monitor_settings.h"
 
 namespace corvane {
 

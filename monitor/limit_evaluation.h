@@ -5,7 +5,7 @@
 #ifndef CORVANE_MONITOR_LIMIT_EVALUATION_H
 #define CORVANE_MONITOR_LIMIT_EVALUATION_H
 
-#include "channels.h"
+#include "app/channels.h"
 
 #include <array>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "monitor_cycle.h"
+#include "monitor/monitor_cycle.h"
 
-#include "limit_evaluation.h"
-#include "monitor_context.h"
-#include "power_off.h"
-#include "shutdown_prompt.h"
-#include "trace.h"
-#include "warning_line.h"
+#include "monitor/limit_evaluation.h"
+#include "app/monitor_context.h"
+#include "platform/power_off.h"
+#include "monitor/shutdown_prompt.h"
+#include "platform/trace.h"
+#include "monitor/warning_line.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #ifndef CORVANE_MONITOR_MONITOR_CYCLE_H
 #define CORVANE_MONITOR_MONITOR_CYCLE_H
 
-#include "channels.h"
+#include "app/channels.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "shutdown_prompt.h"
+#include "monitor/shutdown_prompt.h"
 
-#include "trace.h"
+#include "platform/trace.h"
 #include "res/resource_paths.h"
 
 #include <QFile>

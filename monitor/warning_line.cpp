@@ -1,6 +1,6 @@
-#include "warning_line.h"
+#include "monitor/warning_line.h"
 
-#include "painting.h"
+#include "platform/painting.h"
 #include "res/resource_paths.h"
 
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 #ifndef CORVANE_MONITOR_WARNING_LINE_H
 #define CORVANE_MONITOR_WARNING_LINE_H
 
-#include "channels.h"
+#include "app/channels.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "board_table.h"
+#include "pellix/board_table.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "pellix.h"
-#include "physmem.h"
-#include "profile.h"
+#include "pellix/pellix.h"
+#include "physmem/physmem.h"
+#include "physmem/profile.h"
 
 namespace pellix {
 

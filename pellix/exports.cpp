@@ -2,9 +2,9 @@
 #include <cstring>
 #include <string>
 
-#include "hwinfo.h"
-#include "pellix.h"
-#include "physmem.h"
+#include "pellix/hwinfo.h"
+#include "pellix/pellix.h"
+#include "physmem/physmem.h"
 
 namespace {
 

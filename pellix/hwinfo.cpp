@@ -1,8 +1,8 @@
-#include "hwinfo.h"
+#include "pellix/hwinfo.h"
 
 #include <memory>
 
-#include "physmem.h"
+#include "physmem/physmem.h"
 
 namespace pellix {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "board_table.h"
-#include "physmem_messages.h"
-#include "pellix.h"
+#include "pellix/board_table.h"
+#include "physmem/physmem_messages.h"
+#include "pellix/pellix.h"
 
 namespace pellix {
 

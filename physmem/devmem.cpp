@@ -1,4 +1,4 @@
-#include "physmem.h"
+#include "physmem/physmem.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "physmem_messages.h"
+#include "physmem/physmem_messages.h"
 
 #include <cstdio>
 

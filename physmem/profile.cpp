@@ -1,8 +1,8 @@
-#include "profile.h"
+#include "physmem/profile.h"
 
 #include <climits>
 
-#include "physmem.h"
+#include "physmem/physmem.h"
 
 namespace physmem {
 

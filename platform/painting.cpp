@@ -1,4 +1,4 @@
-#include "painting.h"
+#include "platform/painting.h"
 
 #include <QFontMetrics>
 #include <QPainter>

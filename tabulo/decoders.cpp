@@ -1,4 +1,4 @@
-#include "decoders.h"
+#include "tabulo/decoders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "describe.h"
-#include "trace.h"
+#include "tabulo/describe.h"
+#include "tabulo/trace.h"
 
 namespace tabulo {
 

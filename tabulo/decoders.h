@@ -2,7 +2,7 @@
 #ifndef TABULO_DECODERS_H
 #define TABULO_DECODERS_H
 
-#include "walk.h"
+#include "tabulo/walk.h"
 
 namespace tabulo {
 

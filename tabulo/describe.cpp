@@ -1,9 +1,9 @@
-#include "describe.h"
+#include "tabulo/describe.h"
 
 #include <cstdio>
 
-#include "profile.h"
-#include "trace.h"
+#include "physmem/profile.h"
+#include "tabulo/trace.h"
 
 namespace tabulo {
 

@@ -1,10 +1,10 @@
-#include "library.h"
+#include "tabulo/library.h"
 
-#include "describe.h"
-#include "dmi_data.h"
-#include "tabulo.h"
-#include "trace.h"
-#include "walk.h"
+#include "tabulo/describe.h"
+#include "tabulo/dmi_data.h"
+#include "tabulo/tabulo.h"
+#include "tabulo/trace.h"
+#include "tabulo/walk.h"
 
 namespace tabulo {
 

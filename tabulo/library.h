@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "segment_source.h"
+#include "tabulo/segment_source.h"
 
 namespace tabulo {
 

@@ -1,6 +1,6 @@
-#include "messages.h"
+#include "tabulo/messages.h"
 
-#include "tabulo.h"
+#include "tabulo/tabulo.h"
 
 extern "C" void DMI_SetMessageHandler(void (*handler)(const char* title, const char* text)) {
     tabulo::SetMessageHandler(handler);

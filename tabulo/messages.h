@@ -2,7 +2,7 @@
 #ifndef TABULO_MESSAGES_H
 #define TABULO_MESSAGES_H
 
-#include "physmem_messages.h"
+#include "physmem/physmem_messages.h"
 
 namespace tabulo {
 

@@ -1,9 +1,9 @@
-#include "name_tree.h"
+#include "tabulo/name_tree.h"
 
 #include <strings.h>
 
-#include "tabulo.h"
-#include "trace.h"
+#include "tabulo/tabulo.h"
+#include "tabulo/trace.h"
 
 namespace tabulo {
 

@@ -1,7 +1,7 @@
-#include "segment_source.h"
+#include "tabulo/segment_source.h"
 
-#include "messages.h"
-#include "trace.h"
+#include "tabulo/messages.h"
+#include "tabulo/trace.h"
 
 namespace tabulo {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "physmem.h"
+#include "physmem/physmem.h"
 
 namespace tabulo {
 

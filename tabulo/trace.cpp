@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "tabulo/trace.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "walk.h"
+#include "tabulo/walk.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "decoders.h"
-#include "trace.h"
+#include "tabulo/decoders.h"
+#include "tabulo/trace.h"
 
 namespace tabulo {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dmi_data.h"
-#include "physmem.h"
+#include "tabulo/dmi_data.h"
+#include "physmem/physmem.h"
 
 namespace tabulo {
 

@@ -1,6 +1,6 @@
 // Corvane: watches the board's voltages, temperatures and fans from the tray.
-#include "corvane_app.h"
-#include "main_frame.h"
+#include "app/corvane_app.h"
+#include "ui/frame/main_frame.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "channels.h"
+#include "app/channels.h"
 
 #include <gtest/gtest.h>
 

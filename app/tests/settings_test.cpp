@@ -1,5 +1,5 @@
-#include "monitor_settings.h"
-#include "value_store.h"
+#include "app/monitor_settings.h"
+#include "app/value_store.h"
 
 #include <gtest/gtest.h>
 

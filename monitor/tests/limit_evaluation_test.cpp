@@ -1,8 +1,8 @@
 // EvaluateLimits and the tray blink, driven with the W83627HF table and a
 // settings reader that holds the chip's default limits.
-#include "limit_evaluation.h"
+#include "monitor/limit_evaluation.h"
 
-#include "monitor_settings.h"
+#include "app/monitor_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The monitoring cycle with its real windows on Qt's offscreen platform: the
 // warning lines, the tray blink, the prompt and what YES and NO do.  The
 // power-off request goes to a fake; nothing here reaches the system.
-#include "monitor_cycle.h"
+#include "monitor/monitor_cycle.h"
 
-#include "monitor_context.h"
-#include "monitor_settings.h"
-#include "power_off.h"
-#include "shutdown_prompt.h"
-#include "value_store.h"
-#include "warning_line.h"
+#include "app/monitor_context.h"
+#include "app/monitor_settings.h"
+#include "platform/power_off.h"
+#include "monitor/shutdown_prompt.h"
+#include "app/value_store.h"
+#include "monitor/warning_line.h"
 #include "tests/support/memory_store.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The logind client against the fake login1 service on a private bus of its
 // own.  The real system bus is never used: main() points the system bus
 // address at a socket that does not exist before anything can connect.
-#include "power_off.h"
+#include "platform/power_off.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

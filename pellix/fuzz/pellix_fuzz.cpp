@@ -10,8 +10,8 @@
 #include <memory>
 #include <string_view>
 
-#include "board_table.h"
-#include "profile.h"
+#include "pellix/board_table.h"
+#include "physmem/profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) {

@@ -1,4 +1,4 @@
-#include "board_table.h"
+#include "pellix/board_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "pellix/tests/test_support.h"
 
 namespace pellix {
 namespace {

@@ -1,4 +1,4 @@
-#include "hwinfo.h"
+#include "pellix/hwinfo.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "pellix/tests/test_support.h"
 
 namespace pellix {
 namespace {

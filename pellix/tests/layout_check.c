@@ -19,7 +19,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "pellix.h"
+#include "pellix/pellix.h"
 
 #if !defined(__STDC_VERSION__) || defined(__cplusplus)
 #error "this check must be compiled as C"

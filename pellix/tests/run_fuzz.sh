@@ -21,7 +21,7 @@ sources="$src/fuzz/pellix_fuzz.cpp $src/board_table.cpp $physmem/profile.cpp $ph
 if [ ! -x "$bin" ] || [ -n "$(find "$src" "$physmem" \( -name '*.cpp' -o -name '*.h' \) -newer "$bin")" ]; then
     echo "building $bin"
     "$clangxx" -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined \
-        -fno-sanitize-recover=undefined -I"$src" -I"$physmem" $sources -o "$bin.tmp" || exit 1
+        -fno-sanitize-recover=undefined -I"$src/.." $sources -o "$bin.tmp" || exit 1
     mv "$bin.tmp" "$bin" || exit 1
 fi
 

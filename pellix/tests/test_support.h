@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "physmem.h"
+#include "physmem/physmem.h"
 
 namespace pellix::test {
 

@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "pellix.h"
+#include "pellix/pellix.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <functional>
 
-#include "physmem.h"
-#include "temp_dir.h"
+#include "physmem/physmem.h"
+#include "physmem/tests/temp_dir.h"
 
 namespace physmem {
 namespace {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "physmem.h"
-#include "temp_dir.h"
+#include "physmem/physmem.h"
+#include "physmem/tests/temp_dir.h"
 
 namespace physmem {
 namespace {

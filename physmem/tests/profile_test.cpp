@@ -1,4 +1,4 @@
-#include "profile.h"
+#include "physmem/profile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "temp_dir.h"
+#include "physmem/tests/temp_dir.h"
 
 namespace physmem {
 namespace {

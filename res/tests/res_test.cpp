@@ -1,7 +1,7 @@
 // Every piece of art the program loads must be present under ":/res/", at
 // the size its drawing code assumes, and masked pictures must leave the
 // background untouched outside the picture.
-#include "resource_paths.h"
+#include "res/resource_paths.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "channels.h"
+#include "senvik/src/channels.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Channel names and kinds shared by both sensor sources.
 #pragma once
 
-#include "senvik.h"
+#include "senvik/senvik.h"
 
 #include <array>
 #include <string_view>

@@ -1,10 +1,10 @@
 // The exported C entry points.  They hold the one open source and translate
 // its values into the shapes the program expects.
-#include "senvik.h"
+#include "senvik/senvik.h"
 
-#include "channels.h"
-#include "hwmon.h"
-#include "simulation.h"
+#include "senvik/src/channels.h"
+#include "senvik/src/hwmon.h"
+#include "senvik/src/simulation.h"
 
 #include <cstdlib>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "hwmon.h"
+#include "senvik/src/hwmon.h"
 
-#include "channels.h"
-#include "report.h"
+#include "senvik/src/channels.h"
+#include "senvik/src/report.h"
 
 #include <sensors/error.h>
 #include <sensors/sensors.h>

@@ -1,7 +1,7 @@
 // The real chip, read through libsensors.
 #pragma once
 
-#include "source.h"
+#include "senvik/src/source.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "report.h"
+#include "senvik/src/report.h"
 
 #include <cstdio>
 #include <string>

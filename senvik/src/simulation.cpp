@@ -1,7 +1,7 @@
-#include "simulation.h"
+#include "senvik/src/simulation.h"
 
-#include "channels.h"
-#include "report.h"
+#include "senvik/src/channels.h"
+#include "senvik/src/report.h"
 
 #include <algorithm>
 #include <cerrno>

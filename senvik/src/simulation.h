@@ -3,7 +3,7 @@
 // changes, so a test (or a person) can move a reading while the program runs.
 #pragma once
 
-#include "source.h"
+#include "senvik/src/source.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The interface both sensor sources (simulated chip, libsensors) implement.
 #pragma once
 
-#include "senvik.h"
+#include "senvik/senvik.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // The shipped libsenvik.so, loaded by dlopen and bound by name as the program
 // does, driven through a simulated chip.
-#include "senvik.h"
-#include "test_files.h"
+#include "senvik/senvik.h"
+#include "senvik/tests/test_files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 //                                configuration, or SENVIK_SIMULATE)
 // Output: one "chip" line, then "channel N present=P value=V" for 0..9, each
 // followed by "limits N reported=R lower=L upper=U" (nan when not reported).
-#include "senvik.h"
+#include "senvik/senvik.h"
 
-#include "channels.h"
-#include "hwmon.h"
+#include "senvik/src/channels.h"
+#include "senvik/src/hwmon.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
-#include "channels.h"
-#include "simulation.h"
-#include "test_files.h"
+#include "senvik/src/channels.h"
+#include "senvik/src/simulation.h"
+#include "senvik/tests/test_files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

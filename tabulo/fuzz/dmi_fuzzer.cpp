@@ -7,12 +7,12 @@
 #include <cstring>
 #include <memory>
 
-#include "describe.h"
-#include "dmi_data.h"
-#include "physmem.h"
-#include "tabulo.h"
-#include "trace.h"
-#include "walk.h"
+#include "tabulo/describe.h"
+#include "tabulo/dmi_data.h"
+#include "physmem/physmem.h"
+#include "tabulo/tabulo.h"
+#include "tabulo/trace.h"
+#include "tabulo/walk.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dmidecode_reference.h"
+#include "tabulo/tests/dmidecode_reference.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "dmidecode_reference.h"
-#include "library.h"
-#include "tabulo.h"
-#include "test_files.h"
+#include "tabulo/tests/dmidecode_reference.h"
+#include "tabulo/library.h"
+#include "tabulo/tabulo.h"
+#include "tabulo/tests/test_files.h"
 
 namespace tabulo_test {
 namespace {

@@ -11,10 +11,10 @@
 #include <sstream>
 #include <string>
 
-#include "describe.h"
-#include "name_tree.h"
-#include "tabulo.h"
-#include "test_files.h"
+#include "tabulo/describe.h"
+#include "tabulo/name_tree.h"
+#include "tabulo/tabulo.h"
+#include "tabulo/tests/test_files.h"
 
 namespace tabulo_test {
 namespace {

@@ -10,12 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dmi_data.h"
-#include "library.h"
-#include "physmem.h"
-#include "tabulo.h"
-#include "test_files.h"
-#include "trace.h"
+#include "tabulo/dmi_data.h"
+#include "tabulo/library.h"
+#include "physmem/physmem.h"
+#include "tabulo/tabulo.h"
+#include "tabulo/tests/test_files.h"
+#include "tabulo/trace.h"
 
 namespace tabulo_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "test_files.h"
+#include "tabulo/tests/test_files.h"
 
 #include <cstdlib>
 #include <cstring>

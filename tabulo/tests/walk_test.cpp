@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "decoders.h"
-#include "library.h"
-#include "tabulo.h"
-#include "test_files.h"
-#include "trace.h"
-#include "walk.h"
+#include "tabulo/decoders.h"
+#include "tabulo/library.h"
+#include "tabulo/tabulo.h"
+#include "tabulo/tests/test_files.h"
+#include "tabulo/trace.h"
+#include "tabulo/walk.h"
 
 namespace tabulo_test {
 namespace {

@@ -1,6 +1,6 @@
 // The main window's skin, the page backdrop, the Basic-view picture, the
 // side panel still, and the push-button faces.
-#include "artkit.h"
+#include "tools/artgen/artkit.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>

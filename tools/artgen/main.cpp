@@ -1,7 +1,7 @@
 // artgen: draws the program's bitmaps, icons, cursor, textures and meshes
 // into a resource folder.  Usage:  artgen <res-folder>
 // The output is committed; rerun after changing the drawing code.
-#include "artkit.h"
+#include "tools/artgen/artkit.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Textures and meshes of the two small 3D scenes: the side panel (a card
 // swinging towards the viewer, two spinning gears) and the corridor of the
 // Basic view.
-#include "artkit.h"
+#include "tools/artgen/artkit.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 // Icons, the chart cursor, the warning-line symbol and the small list icons
 // of the device and DMI trees.
-#include "artkit.h"
+#include "tools/artgen/artkit.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 // mask per frame for the AND/OR transfer onto the tab background.  The tab
 // strip plays the frames 0, 1, 2, 3, 2, 1, so every motion here swings to an
 // extreme at frame 3 and comes back.
-#include "artkit.h"
+#include "tools/artgen/artkit.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "main_frame.h"
+#include "ui/frame/main_frame.h"
 
-#include "monitor_context.h"
-#include "monitor_cycle.h"
-#include "page_factory.h"
-#include "skin.h"
-#include "trace.h"
-#include "tray.h"
-#include "window_activation.h"
+#include "app/monitor_context.h"
+#include "monitor/monitor_cycle.h"
+#include "ui/pages/page_factory.h"
+#include "ui/frame/skin.h"
+#include "platform/trace.h"
+#include "ui/frame/tray.h"
+#include "platform/window_activation.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,8 +3,8 @@
 #ifndef CORVANE_UI_FRAME_MAIN_FRAME_H
 #define CORVANE_UI_FRAME_MAIN_FRAME_H
 
-#include "monitor_page.h"
-#include "navigation.h"
+#include "ui/frame/monitor_page.h"
+#include "ui/frame/navigation.h"
 
 #include <QPixmap>
 #include <QPointer>

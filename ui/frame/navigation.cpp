@@ -1,6 +1,6 @@
-#include "navigation.h"
+#include "ui/frame/navigation.h"
 
-#include "skin.h"
+#include "ui/frame/skin.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "skin.h"
+#include "ui/frame/skin.h"
 
-#include "resource_paths.h"
+#include "res/resource_paths.h"
 
 #include <QFile>
 

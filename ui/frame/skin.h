@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "painting.h"
+#include "platform/painting.h"
 
 class QPainter;
 

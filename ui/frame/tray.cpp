@@ -1,6 +1,6 @@
-#include "tray.h"
+#include "ui/frame/tray.h"
 
-#include "skin.h"
+#include "ui/frame/skin.h"
 #include "monitor/limit_evaluation.h"
 
 #include <QFontMetrics>

@@ -2,7 +2,7 @@
 #ifndef CORVANE_UI_FRAME_TRAY_H
 #define CORVANE_UI_FRAME_TRAY_H
 
-#include "monitor_cycle.h"
+#include "monitor/monitor_cycle.h"
 #include "monitor/limit_evaluation.h"
 
 #include <QDialog>

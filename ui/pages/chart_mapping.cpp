@@ -1,4 +1,4 @@
-#include "chart_mapping.h"
+#include "ui/pages/chart_mapping.h"
 
 #include <cmath>
 #include <limits>

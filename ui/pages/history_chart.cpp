@@ -1,6 +1,6 @@
-#include "history_chart.h"
+#include "ui/pages/history_chart.h"
 
-#include "monitor_settings.h"
+#include "app/monitor_settings.h"
 #include "res/resource_paths.h"
 
 #include <QCursor>

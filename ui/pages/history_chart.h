@@ -3,8 +3,8 @@
 #ifndef CORVANE_UI_PAGES_HISTORY_CHART_H
 #define CORVANE_UI_PAGES_HISTORY_CHART_H
 
-#include "channels.h"
-#include "chart_mapping.h"
+#include "app/channels.h"
+#include "ui/pages/chart_mapping.h"
 
 #include <QBrush>
 #include <QFrame>

@@ -1,8 +1,8 @@
-#include "page_factory.h"
+#include "ui/pages/page_factory.h"
 
-#include "fan_speed_page.h"
-#include "temperature_page.h"
-#include "voltage_page.h"
+#include "ui/pages/fan_speed_page.h"
+#include "ui/pages/temperature_page.h"
+#include "ui/pages/voltage_page.h"
 
 namespace corvane {
 

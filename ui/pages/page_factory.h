@@ -2,7 +2,7 @@
 #ifndef CORVANE_UI_PAGES_PAGE_FACTORY_H
 #define CORVANE_UI_PAGES_PAGE_FACTORY_H
 
-#include "monitor_page.h"
+#include "ui/frame/monitor_page.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "sensor_page_parts.h"
+#include "ui/pages/sensor_page_parts.h"
 
-#include "history_chart.h"
-#include "monitor_context.h"
+#include "ui/pages/history_chart.h"
+#include "app/monitor_context.h"
 
 #include <QFontMetrics>
 #include <QLabel>

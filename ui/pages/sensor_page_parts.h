@@ -4,10 +4,10 @@
 #ifndef CORVANE_UI_PAGES_SENSOR_PAGE_PARTS_H
 #define CORVANE_UI_PAGES_SENSOR_PAGE_PARTS_H
 
-#include "channels.h"
-#include "chart_mapping.h"
-#include "monitor_page.h"
-#include "monitor_settings.h"
+#include "app/channels.h"
+#include "ui/pages/chart_mapping.h"
+#include "ui/frame/monitor_page.h"
+#include "app/monitor_settings.h"
 
 #include <QColor>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "voltage_page.h"
+#include "ui/pages/voltage_page.h"
 
-#include "history_chart.h"
-#include "monitor_context.h"
+#include "ui/pages/history_chart.h"
+#include "app/monitor_context.h"
 
 #include <QComboBox>
 #include <QLabel>

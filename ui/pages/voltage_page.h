@@ -3,8 +3,8 @@
 #ifndef CORVANE_UI_PAGES_VOLTAGE_PAGE_H
 #define CORVANE_UI_PAGES_VOLTAGE_PAGE_H
 
-#include "monitor_page.h"
-#include "sensor_page_parts.h"
+#include "ui/frame/monitor_page.h"
+#include "ui/pages/sensor_page_parts.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "main_frame.h"
-#include "monitor_context.h"
-#include "monitor_cycle.h"
-#include "navigation.h"
-#include "skin.h"
-#include "tray.h"
-#include "value_store.h"
+#include "ui/frame/main_frame.h"
+#include "app/monitor_context.h"
+#include "monitor/monitor_cycle.h"
+#include "ui/frame/navigation.h"
+#include "ui/frame/skin.h"
+#include "ui/frame/tray.h"
+#include "app/value_store.h"
 
 #include <QApplication>
 #include <QDir>

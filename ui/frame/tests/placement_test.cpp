@@ -1,5 +1,5 @@
 // Where the main frame goes when its screen changes size.
-#include "main_frame.h"
+#include "ui/frame/main_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "fake_page_host.h"
+#include "ui/pages/tests/fake_page_host.h"
 
-#include "painting.h"
+#include "platform/painting.h"
 
 namespace corvane::testing {
 

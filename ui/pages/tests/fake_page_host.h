@@ -4,8 +4,8 @@
 #ifndef CORVANE_UI_PAGES_TESTS_FAKE_PAGE_HOST_H
 #define CORVANE_UI_PAGES_TESTS_FAKE_PAGE_HOST_H
 
-#include "monitor_context.h"
-#include "monitor_page.h"
+#include "app/monitor_context.h"
+#include "ui/frame/monitor_page.h"
 #include "tests/support/memory_store.h"
 
 #include <QFont>

@@ -1,5 +1,5 @@
-#include "history_chart.h"
-#include "fake_page_host.h"
+#include "ui/pages/history_chart.h"
+#include "ui/pages/tests/fake_page_host.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,9 +1,9 @@
-#include "fake_page_host.h"
-#include "fan_speed_page.h"
-#include "history_chart.h"
-#include "page_factory.h"
-#include "temperature_page.h"
-#include "voltage_page.h"
+#include "ui/pages/tests/fake_page_host.h"
+#include "ui/pages/fan_speed_page.h"
+#include "ui/pages/history_chart.h"
+#include "ui/pages/page_factory.h"
+#include "ui/pages/temperature_page.h"
+#include "ui/pages/voltage_page.h"
 
 #include <QComboBox>
 #include <QImage>
