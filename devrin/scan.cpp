@@ -218,7 +218,7 @@ private:
             if (name.empty() && !vendor.empty() && haveIds) {
                 char id[8];
                 std::snprintf(id, sizeof id, "%04x", static_cast<unsigned>(deviceId));
-                name = vendor + " device " + id;
+                name = vendor + " Device " + id;  // as lspci shows it
             }
             Add(deviceClass, kernelName, name.empty() ? UnnamedDevice(deviceClass, kernelName) : name);
         });
@@ -228,8 +228,7 @@ private:
     // here come the others that have a device: USB adapters and the like.
     void ScanNetworkInterfaces() {
         ForEach("net", [this](udev_device* device) {
-            if (IsVirtual(device) || udev_device_get_parent(device) == nullptr ||
-                udev_device_get_parent_with_subsystem_devtype(device, "pci", nullptr) != nullptr) {
+            if (IsVirtual(device) || udev_device_get_parent(device) == nullptr) {
                 return;
             }
             std::string name;
@@ -237,6 +236,8 @@ private:
             if (udev_device* usb = UsbDeviceOf(device)) {
                 name = UsbDeviceName(usb);
                 key = SysPath(usb);
+            } else if (udev_device_get_parent_with_subsystem_devtype(device, "pci", nullptr) != nullptr) {
+                return;  // listed as its PCI function (virtio and the like too)
             } else {
                 name = JoinVendorModel(Property(device, "ID_VENDOR_FROM_DATABASE"),
                                        Property(device, "ID_MODEL_FROM_DATABASE"));
