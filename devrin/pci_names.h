@@ -1,5 +1,7 @@
 // pci_names.h - vendor and device names from pci.ids through libpci, for PCI
-// functions that udev's hardware database does not name.
+// functions that udev's hardware database does not name.  Only the file is
+// read: the hardware database is asked by the scan itself, through its own
+// udev context.
 #ifndef DEVRIN_PCI_NAMES_H
 #define DEVRIN_PCI_NAMES_H
 

@@ -168,27 +168,29 @@ private:
         return name;
     }
 
-    std::string MakerName(const std::string& code) {
-        if (code.empty()) {
-            return {};
+    // A value from udev's hardware database, empty when there is none.
+    std::string HwdbValue(const std::string& modalias, const char* key) {
+        if (hwdb_ == nullptr && !hwdbTried_) {
+            hwdbTried_ = true;
+            hwdb_ = udev_hwdb_new(udev_);
         }
         if (hwdb_ == nullptr) {
-            hwdb_ = udev_hwdb_new(udev_);
-            if (hwdb_ == nullptr) {
-                return {};
-            }
+            return {};
         }
-        std::string modalias = "acpi:" + code + ":";
         udev_list_entry* entry;
         udev_list_entry_foreach(entry, udev_hwdb_get_properties_list_entry(hwdb_, modalias.c_str(), 0)) {
             const char* name = udev_list_entry_get_name(entry);
             const char* value = udev_list_entry_get_value(entry);
-            if (name != nullptr && value != nullptr &&
-                std::string(name) == "ID_VENDOR_FROM_DATABASE") {
+            if (name != nullptr && value != nullptr && std::string(name) == key) {
                 return CleanText(value);
             }
         }
         return {};
+    }
+
+    // A monitor maker's full name from its three-letter PNP id.
+    std::string MakerName(const std::string& code) {
+        return code.empty() ? std::string{} : HwdbValue("acpi:" + code + ":", "ID_VENDOR_FROM_DATABASE");
     }
 
     void ScanPci() {
@@ -207,6 +209,15 @@ private:
             bool haveIds = ParseNumber(Attribute(device, "vendor"), 16, vendorId) &&
                            ParseNumber(Attribute(device, "device"), 16, deviceId) &&
                            vendorId <= 0xFFFF && deviceId <= 0xFFFF;
+            // Without udev's names (no udev daemon has seen the device), ask
+            // the hardware database directly, then pci.ids.
+            if (haveIds && (vendor.empty() || model.empty())) {
+                char modalias[40];
+                std::snprintf(modalias, sizeof modalias, "pci:v%08Xd%08X",
+                              static_cast<unsigned>(vendorId), static_cast<unsigned>(deviceId));
+                if (model.empty()) model = HwdbValue(modalias, "ID_MODEL_FROM_DATABASE");
+                if (vendor.empty()) vendor = HwdbValue(modalias, "ID_VENDOR_FROM_DATABASE");
+            }
             if (haveIds && model.empty()) {
                 model = CleanText(pciNames_.Device(static_cast<unsigned>(vendorId),
                                                    static_cast<unsigned>(deviceId)));
@@ -408,6 +419,7 @@ private:
     udev* udev_;
     PciNames& pciNames_;
     udev_hwdb* hwdb_ = nullptr;
+    bool hwdbTried_ = false;
     std::set<std::pair<DeviceClass, std::string>> seen_;
     std::vector<FoundDevice> found_;
 };
