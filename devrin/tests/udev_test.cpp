@@ -30,6 +30,7 @@ namespace {
 struct RunResult {
     int status = -1;
     std::string out;
+    std::string err;
 };
 
 class TempDir {
@@ -60,12 +61,16 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-// Runs argv without a shell, standard output to a file in dir.
-RunResult RunProgram(const TempDir& dir, const std::vector<std::string>& argv) {
+// Runs argv without a shell, standard output and error to files in dir;
+// extraEnv entries are added to the environment.
+RunResult RunProgram(const TempDir& dir, const std::vector<std::string>& argv,
+                     const std::vector<std::string>& extraEnv = {}) {
     const std::string outPath = dir.Path("run.out");
+    const std::string errPath = dir.Path("run.err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -76,6 +81,7 @@ RunResult RunProgram(const TempDir& dir, const std::vector<std::string>& argv) {
         if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) envStrings.push_back(*e);
     }
     envStrings.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+    envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> env;
     for (std::string& e : envStrings) env.push_back(e.data());
     env.push_back(nullptr);
@@ -92,6 +98,7 @@ RunResult RunProgram(const TempDir& dir, const std::vector<std::string>& argv) {
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = ReadFile(outPath);
+    result.err = ReadFile(errPath);
     return result;
 }
 
@@ -367,6 +374,14 @@ TEST_F(DesktopTest, DevicesWithoutNamesAndOddPlaces) {
     std::vector<Listed> listed = ListDevices(dir_, description);
     EXPECT_EQ(listed, expected);
     for (const Listed& l : listed) EXPECT_LE(l.device.size(), 259u);
+}
+
+TEST(DevrinWithoutUdev, StartAnswersZeroAndSaysWhy) {
+    TempDir dir;
+    RunResult r = RunProgram(dir, {DEVRIN_LIST}, {std::string("LD_PRELOAD=") + DEVRIN_NO_UDEV});
+    EXPECT_EQ(r.status, 2);  // devrin-list: DI_Start answered 0
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Error: Failure: cannot open udev; no device list."), std::string::npos) << r.err;
 }
 
 // The exports as the program binds them, without umockdev.
