@@ -26,6 +26,9 @@ namespace {
 constexpr std::size_t kAttributeLimit = 4096;
 constexpr char kVirtualDevices[] = "/sys/devices/virtual/";
 constexpr std::uint64_t kSectorSize = 512;  // sysfs "size" counts 512-byte sectors
+// Sort keys of PCI functions: their bus address after a blank, which sorts
+// before the '/' of every sysfs path.
+const std::string kPciKeyPrefix = " ";
 
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
@@ -231,7 +234,10 @@ private:
                 std::snprintf(id, sizeof id, "%04x", static_cast<unsigned>(deviceId));
                 name = vendor + " Device " + id;  // as lspci shows it
             }
-            Add(deviceClass, kernelName, name.empty() ? UnnamedDevice(deviceClass, kernelName) : name);
+            // PCI functions first and in bus order; the others (keyed by
+            // their sysfs path) in device-tree order after them.
+            Add(deviceClass, kPciKeyPrefix + kernelName,
+                name.empty() ? UnnamedDevice(deviceClass, kernelName) : name);
         });
     }
 

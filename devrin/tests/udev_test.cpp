@@ -337,6 +337,9 @@ TEST_F(DesktopTest, DevicesWithoutNamesAndOddPlaces) {
                 {{"vendor", "Generic "}, {"model", longModel}})
         .Device(usb + "/2-6/2-6:1.0/host2/target2:0:0/2:0:0:0/block/sdb", {"SUBSYSTEM=block", "DEVTYPE=disk"},
                 {{"size", "0"}})
+        // Its network adapters: the PCI function comes before the USB one.
+        .Pci("/devices/pci0000:00/0000:00:1f.6", 0x8086, 0x15bc, 0x020000)
+        .Device("/devices/pci0000:00/0000:00:1f.6/net/eno1", {"SUBSYSTEM=net", "INTERFACE=eno1"})
         .Device("/devices/platform/floppy.0", {"SUBSYSTEM=platform"})
         .Device("/devices/platform/floppy.0/block/fd0", {"SUBSYSTEM=block", "DEVTYPE=disk"}, {{"size", "2880"}})
         .Device("/devices/platform/i8042/serio0", {"SUBSYSTEM=serio"})
@@ -355,6 +358,7 @@ TEST_F(DesktopTest, DevicesWithoutNamesAndOddPlaces) {
     for (int i = 0; i < 125; ++i) cutModel += "\xC3\x9C";  // 258 bytes: the 130th character would not fit
     const std::vector<Listed> expected = {
         {"Display", "Display adapters", "Display adapters (0000:00:02.0)"},
+        {"Net", "Network adapters", "Intel Corporation Ethernet Connection (7) I219-V"},
         {"Net", "Network adapters", "ASIX Electronics Corp. AX88179 Gigabit Ethernet"},
         {"hdc", "Storage controllers", "Red Hat, Inc. Device 1999"},
         {"Adapter", "Serial bus controllers", "Intel Corporation Cannon Lake PCH USB 3.1 xHCI Host Controller"},
