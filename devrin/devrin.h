@@ -41,8 +41,8 @@ int DI_Start(void);
  * Classes come in a fixed order and only when they have a device; their keys
  * are "Display", "MEDIA", "Net", "hdc", "fdc", "Adapter", "Keyboard",
  * "Mouse", "Monitor", "Ports", "Printer", "Modem", "DiskDrive", "CDROM",
- * "FloppyDisk" and "SYSTEM".  Devices of one class come in the order of
- * their place in the device tree (PCI devices in bus order).  A device
+ * "FloppyDisk" and "SYSTEM".  Within a class, PCI functions come first in
+ * bus order, then the other devices in device-tree order.  A device
  * without a name of its own is called by its class name and its kernel
  * name, for example "Disk drives (vda)".
  */
