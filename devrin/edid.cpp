@@ -36,7 +36,7 @@ using BaseBlock = Record<kEdidBlockSize>;
 constexpr std::uint8_t kHeader[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 
 // Offsets in the base block.
-constexpr std::size_t kMakerOffset = 8;        // big-endian, three 5-bit letters
+constexpr std::size_t kMakerOffset = 8;  // big-endian, three 5-bit letters
 constexpr std::size_t kProductOffset = 10;
 constexpr std::size_t kSerialOffset = 12;
 constexpr std::size_t kYearOffset = 17;        // years since 1990
@@ -49,7 +49,8 @@ constexpr std::uint8_t kTagSerialText = 0xFF;
 constexpr std::uint8_t kTagMonitorName = 0xFC;
 
 std::string MakerCode(const BaseBlock& block) {
-    unsigned value = static_cast<unsigned>(block.U8(kMakerOffset) << 8 | block.U8(kMakerOffset + 1));
+    unsigned value =
+        static_cast<unsigned>(block.U8(kMakerOffset) << 8 | block.U8(kMakerOffset + 1));
     std::string code;
     for (int shift = 10; shift >= 0; shift -= 5) {
         unsigned letter = (value >> shift) & 0x1F;
@@ -120,14 +121,14 @@ EdidStatus ReadEdid(const unsigned char* data, std::size_t size, EdidInfo& info)
 
 const char* EdidStatusText(EdidStatus status) {
     switch (status) {
-    case EdidStatus::kOk:
-        return "valid";
-    case EdidStatus::kTooShort:
-        return "shorter than one block";
-    case EdidStatus::kBadHeader:
-        return "no EDID header";
-    case EdidStatus::kBadChecksum:
-        return "checksum mismatch";
+        case EdidStatus::kOk:
+            return "valid";
+        case EdidStatus::kTooShort:
+            return "shorter than one block";
+        case EdidStatus::kBadHeader:
+            return "no EDID header";
+        case EdidStatus::kBadChecksum:
+            return "checksum mismatch";
     }
     return "unknown";
 }

@@ -24,12 +24,12 @@ enum class EdidStatus {
 };
 
 struct EdidInfo {
-    std::string makerCode;    // three capital letters ("DEL"), empty when not letters
+    std::string makerCode;  // three capital letters ("DEL"), empty when not letters
     std::uint16_t productCode = 0;
     std::uint32_t serialNumber = 0;
     int yearOfManufacture = 0;  // 0 when not given
-    std::string monitorName;  // the "monitor name" descriptor, empty when absent
-    std::string serialText;   // the "serial number" descriptor, empty when absent
+    std::string monitorName;    // the "monitor name" descriptor, empty when absent
+    std::string serialText;     // the "serial number" descriptor, empty when absent
 };
 
 // Reads the base block of an EDID of size bytes; info is only filled on kOk.

@@ -42,8 +42,9 @@ int LookupName(pci_access* access, char* buffer, int size, int flags, unsigned v
         g_lookupJump = nullptr;
         return -1;
     }
-    const char* name = pci_lookup_name(access, buffer, size, flags | PCI_LOOKUP_NO_NUMBERS | PCI_LOOKUP_NO_HWDB,
-                                       vendorId, deviceId);
+    const char* name =
+        pci_lookup_name(access, buffer, size, flags | PCI_LOOKUP_NO_NUMBERS | PCI_LOOKUP_NO_HWDB,
+                        vendorId, deviceId);
     g_lookupJump = nullptr;
     return name != nullptr ? 1 : 0;
 }

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -86,7 +86,8 @@ std::string Property(udev_device* device, const char* name) {
 // udev's plain ID_MODEL and ID_VENDOR have their blanks turned into '_'.
 std::string Underscored(std::string text) {
     for (char& c : text) {
-        if (c == '_') c = ' ';
+        if (c == '_')
+            c = ' ';
     }
     return CleanText(text);
 }
@@ -141,7 +142,8 @@ private:
         udev_enumerate_scan_devices(enumerate);
         udev_list_entry* entry;
         udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate)) {
-            udev_device* device = udev_device_new_from_syspath(udev_, udev_list_entry_get_name(entry));
+            udev_device* device =
+                udev_device_new_from_syspath(udev_, udev_list_entry_get_name(entry));
             if (device != nullptr) {
                 visit(device);
                 udev_device_unref(device);
@@ -181,7 +183,8 @@ private:
             return {};
         }
         udev_list_entry* entry;
-        udev_list_entry_foreach(entry, udev_hwdb_get_properties_list_entry(hwdb_, modalias.c_str(), 0)) {
+        udev_list_entry_foreach(entry,
+                                udev_hwdb_get_properties_list_entry(hwdb_, modalias.c_str(), 0)) {
             const char* name = udev_list_entry_get_name(entry);
             const char* value = udev_list_entry_get_value(entry);
             if (name != nullptr && value != nullptr && std::string(name) == key) {
@@ -193,7 +196,8 @@ private:
 
     // A monitor maker's full name from its three-letter PNP id.
     std::string MakerName(const std::string& code) {
-        return code.empty() ? std::string{} : HwdbValue("acpi:" + code + ":", "ID_VENDOR_FROM_DATABASE");
+        return code.empty() ? std::string{}
+                            : HwdbValue("acpi:" + code + ":", "ID_VENDOR_FROM_DATABASE");
     }
 
     void ScanPci() {
@@ -218,8 +222,10 @@ private:
                 char modalias[40];
                 std::snprintf(modalias, sizeof modalias, "pci:v%08Xd%08X",
                               static_cast<unsigned>(vendorId), static_cast<unsigned>(deviceId));
-                if (model.empty()) model = HwdbValue(modalias, "ID_MODEL_FROM_DATABASE");
-                if (vendor.empty()) vendor = HwdbValue(modalias, "ID_VENDOR_FROM_DATABASE");
+                if (model.empty())
+                    model = HwdbValue(modalias, "ID_MODEL_FROM_DATABASE");
+                if (vendor.empty())
+                    vendor = HwdbValue(modalias, "ID_VENDOR_FROM_DATABASE");
             }
             if (haveIds && model.empty()) {
                 model = CleanText(pciNames_.Device(static_cast<unsigned>(vendorId),
@@ -253,7 +259,8 @@ private:
             if (udev_device* usb = UsbDeviceOf(device)) {
                 name = UsbDeviceName(usb);
                 key = SysPath(usb);
-            } else if (udev_device_get_parent_with_subsystem_devtype(device, "pci", nullptr) != nullptr) {
+            } else if (udev_device_get_parent_with_subsystem_devtype(device, "pci", nullptr) !=
+                       nullptr) {
                 return;  // listed as its PCI function (virtio and the like too)
             } else {
                 name = JoinVendorModel(Property(device, "ID_VENDOR_FROM_DATABASE"),
@@ -379,14 +386,20 @@ private:
     static std::string DiskName(udev_device* device) {
         udev_device* parent = udev_device_get_parent(device);
         std::string model = CleanText(DecodeUdevEscapes(RawProperty(device, "ID_MODEL_ENC")));
-        if (model.empty()) model = Underscored(RawProperty(device, "ID_MODEL"));
-        if (model.empty()) model = Attribute(parent, "model");
-        if (model.empty()) model = Attribute(parent, "name");  // SD and MMC cards
+        if (model.empty())
+            model = Underscored(RawProperty(device, "ID_MODEL"));
+        if (model.empty())
+            model = Attribute(parent, "model");
+        if (model.empty())
+            model = Attribute(parent, "name");  // SD and MMC cards
         std::string vendor = CleanText(DecodeUdevEscapes(RawProperty(device, "ID_VENDOR_ENC")));
-        if (vendor.empty()) vendor = Underscored(RawProperty(device, "ID_VENDOR"));
-        if (vendor.empty()) vendor = Attribute(parent, "vendor");
+        if (vendor.empty())
+            vendor = Underscored(RawProperty(device, "ID_VENDOR"));
+        if (vendor.empty())
+            vendor = Attribute(parent, "vendor");
         // SATA disks behind libata all say "ATA".
-        if (vendor == "ATA") vendor.clear();
+        if (vendor == "ATA")
+            vendor.clear();
         return JoinVendorModel(vendor, model);
     }
 

@@ -43,7 +43,9 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
-bool IsBlank(char c) { return c == ' '; }
+bool IsBlank(char c) {
+    return c == ' ';
+}
 
 std::string FirstWord(std::string_view text) {
     std::size_t end = text.find(' ');
@@ -64,9 +66,12 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -91,9 +96,11 @@ std::string CleanText(std::string_view raw) {
         i += length;
     }
     std::size_t begin = 0;
-    while (begin < text.size() && IsBlank(text[begin])) ++begin;
+    while (begin < text.size() && IsBlank(text[begin]))
+        ++begin;
     std::size_t end = text.size();
-    while (end > begin && IsBlank(text[end - 1])) --end;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
     return text.substr(begin, end - begin);
 }
 

@@ -16,15 +16,17 @@ TEST(Classes, PciClassCodes) {
         std::uint32_t code;
         const char* key;
     } cases[] = {
-        {0x030000, "Display"}, {0x030200, "Display"}, {0x000100, "Display"},  // VGA before class codes
-        {0x040300, "MEDIA"},   {0x040100, "MEDIA"},
-        {0x020000, "Net"},     {0x028000, "Net"},
-        {0x010101, "hdc"},     {0x010601, "hdc"},     {0x010802, "hdc"},  {0x010400, "hdc"},
-        {0x010200, "fdc"},
-        {0x0C0330, "Adapter"}, {0x0C0010, "Adapter"}, {0x0C0500, "Adapter"},
-        {0x070300, "Modem"},
-        {0x060000, "SYSTEM"},  {0x060400, "SYSTEM"},  {0x088000, "SYSTEM"}, {0x070002, "SYSTEM"},
-        {0x000000, "SYSTEM"},  {0xFF0000, "SYSTEM"},  {0x130000, "SYSTEM"},
+        {0x030000, "Display"}, {0x030200, "Display"}, {0x000100, "Display"},  // VGA, 3D, old VGA
+        {0x040300, "MEDIA"},   {0x040000, "MEDIA"},                           // HD audio, video
+        {0x020000, "Net"},     {0x028000, "Net"},                             // Ethernet, other
+        {0x010101, "hdc"},     {0x010601, "hdc"},     {0x010802, "hdc"},      // IDE, AHCI, NVMe
+        {0x010400, "hdc"},                                                    // RAID
+        {0x010200, "fdc"},                                                    // floppy
+        {0x0C0330, "Adapter"}, {0x0C0010, "Adapter"}, {0x0C0500, "Adapter"},  // xHCI, 1394, SMBus
+        {0x070300, "Modem"},                                                  // PCI modem
+        {0x060000, "SYSTEM"},  {0x060400, "SYSTEM"},  {0x088000, "SYSTEM"},   // bridges, other
+        {0x070002, "SYSTEM"},  {0x000000, "SYSTEM"},                          // UART, old other
+        {0xFF0000, "SYSTEM"},  {0x130000, "SYSTEM"},                          // unassigned, newer
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(TextOf(PciDeviceClass(c.code)).key, c.key) << std::hex << c.code;
@@ -42,7 +44,8 @@ TEST(Classes, ArrangedInClassOrderThenSortKeyWithoutEmptyClasses) {
     ASSERT_EQ(classes.size(), 3u);
     EXPECT_EQ(classes[0].deviceClass, DeviceClass::kDisplay);
     EXPECT_EQ(classes[1].deviceClass, DeviceClass::kDiskDrive);
-    EXPECT_EQ(classes[1].names, (std::vector<std::string>{"first disk", "same key, found later", "second disk"}));
+    EXPECT_EQ(classes[1].names,
+              (std::vector<std::string>{"first disk", "same key, found later", "second disk"}));
     EXPECT_EQ(classes[2].deviceClass, DeviceClass::kSystem);
     EXPECT_TRUE(ArrangeDevices({}).empty());
 }
@@ -63,12 +66,14 @@ TEST(Classes, CopyDeviceTextsAnswersOnlyForExistingDevices) {
         int deviceIndex;
         int expected;
     } cases[] = {
-        {0, 0, 1}, {0, 1, 0}, {1, 1, 1}, {1, 2, 0}, {2, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {1000000, 0, 0},
+        {0, 0, 1}, {0, 1, 0},  {1, 1, 1},  {1, 2, 0},
+        {2, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {1000000, 0, 0},
     };
     for (const Case& c : cases) {
         std::strcpy(device, "untouched");
-        EXPECT_EQ(CopyDeviceTexts(classes, c.classIndex, c.deviceIndex, key, name, device, sizeof device),
-                  c.expected)
+        EXPECT_EQ(
+            CopyDeviceTexts(classes, c.classIndex, c.deviceIndex, key, name, device, sizeof device),
+            c.expected)
             << c.classIndex << "," << c.deviceIndex;
         if (c.expected == 0) {
             EXPECT_STREQ(device, "untouched");

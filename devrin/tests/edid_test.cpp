@@ -30,7 +30,8 @@ std::vector<unsigned char> FromHex(const std::string& hex) {
 // Sets byte 127 so the block adds up again after a test changed it.
 void FixChecksum(std::vector<unsigned char>& edid) {
     unsigned sum = 0;
-    for (std::size_t i = 0; i < 127; ++i) sum += edid[i];
+    for (std::size_t i = 0; i < 127; ++i)
+        sum += edid[i];
     edid[127] = static_cast<unsigned char>((256 - sum % 256) % 256);
 }
 
@@ -58,8 +59,8 @@ TEST(EdidReader, ExtensionBlocksAfterTheBaseBlockDoNotMatter) {
 TEST(EdidReader, RefusesDamagedBlocksAndLeavesTheResultAlone) {
     struct Case {
         const char* what;
-        std::size_t keep;    // bytes handed to the reader
-        std::size_t poke;    // byte changed (>= keep: none)
+        std::size_t keep;  // bytes handed to the reader
+        std::size_t poke;  // byte changed (>= keep: none)
         EdidStatus expected;
     } cases[] = {
         {"empty", 0, 128, EdidStatus::kTooShort},
@@ -72,7 +73,8 @@ TEST(EdidReader, RefusesDamagedBlocksAndLeavesTheResultAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<unsigned char> edid = FromHex(kDellU2412M);
-        if (c.poke < edid.size()) edid[c.poke] ^= 0x01;
+        if (c.poke < edid.size())
+            edid[c.poke] ^= 0x01;
         EdidInfo info;
         info.monitorName = "untouched";
         EXPECT_EQ(ReadEdid(edid.data(), c.keep, info), c.expected);
@@ -88,17 +90,22 @@ TEST(EdidReader, NameDescriptorTextIsBoundedAndPrintable) {
         std::vector<unsigned char> text;  // the 13 text bytes of the name descriptor
         const char* expected;
     } cases[] = {
-        {"full 13 bytes, no line feed", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M'},
+        {"full 13 bytes, no line feed",
+         {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M'},
          "ABCDEFGHIJKLM"},
-        {"control and high bytes dropped", {'L', 0x01, 'C', 0xC3, 0xA9, 'D', 0x0A, 'x', 'x', 'x', 'x', 'x', 'x'},
+        {"control and high bytes dropped",
+         {'L', 0x01, 'C', 0xC3, 0xA9, 'D', 0x0A, 'x', 'x', 'x', 'x', 'x', 'x'},
          "LCD"},
-        {"only blanks", {0x20, 0x20, 0x0A, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20}, ""},
+        {"only blanks",
+         {0x20, 0x20, 0x0A, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<unsigned char> edid = FromHex(kDellU2412M);
         // The name descriptor is the third (offset 90); its text starts at byte 5.
-        for (std::size_t i = 0; i < 13; ++i) edid[90 + 5 + i] = c.text[i];
+        for (std::size_t i = 0; i < 13; ++i)
+            edid[90 + 5 + i] = c.text[i];
         FixChecksum(edid);
         EdidInfo info;
         ASSERT_EQ(ReadEdid(edid.data(), edid.size(), info), EdidStatus::kOk);

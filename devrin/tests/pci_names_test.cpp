@@ -24,7 +24,8 @@ std::string WriteIds(const std::string& text) {
 }
 
 TEST(PciNames, NamesFromAnIdsFile) {
-    std::string path = WriteIds("8086  Intel Corporation\n\t15bc  Ethernet Connection (7) I219-V\n");
+    std::string path =
+        WriteIds("8086  Intel Corporation\n\t15bc  Ethernet Connection (7) I219-V\n");
     PciNames names(path);
     EXPECT_EQ(names.Vendor(0x8086), "Intel Corporation");
     EXPECT_EQ(names.Device(0x8086, 0x15bc), "Ethernet Connection (7) I219-V");

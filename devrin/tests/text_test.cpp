@@ -19,10 +19,10 @@ TEST(Text, CleanTextGivesValidUtf8WithoutControlsOrOuterBlanks) {
         {"Samsung SSD 860 \n", "Samsung SSD 860"},
         {"  ATA     ", "ATA"},
         {"Tab\there", "Tab here"},
-        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},         // é and € kept
-        {"bad \xFF byte", "bad ? byte"},                                  // not UTF-8
-        {"cut \xE2\x82", "cut ??"},                                       // € without its last byte
-        {"overlong \xC0\xAF", "overlong ??"},                             // '/' written in two bytes
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},  // é and € kept
+        {"bad \xFF byte", "bad ? byte"},                           // not UTF-8
+        {"cut \xE2\x82", "cut ??"},                                // € without its last byte
+        {"overlong \xC0\xAF", "overlong ??"},                      // '/' written in two bytes
         {"surrogate \xED\xA0\x80", "surrogate ???"},
         {std::string("nul\0inside", 10), "nul inside"},
         {"", ""},
@@ -49,8 +49,22 @@ TEST(Text, CopyTextCutsAtACharacterBoundary) {
         {"fits", "Disk drives", 11},
         {"exactly 259 bytes", std::string(259, 'a'), 259},
         {"ASCII past the end", std::string(300, 'a'), 259},
-        {"two-byte characters", [] { std::string s; for (int i = 0; i < 150; ++i) s += "\xC3\xA9"; return s; }(), 258},
-        {"three-byte characters", [] { std::string s; for (int i = 0; i < 100; ++i) s += "\xE2\x82\xAC"; return s; }(), 258},
+        {"two-byte characters",
+         [] {
+             std::string s;
+             for (int i = 0; i < 150; ++i)
+                 s += "\xC3\xA9";
+             return s;
+         }(),
+         258},
+        {"three-byte characters",
+         [] {
+             std::string s;
+             for (int i = 0; i < 100; ++i)
+                 s += "\xE2\x82\xAC";
+             return s;
+         }(),
+         258},
         {"four-byte after 257 ASCII", std::string(257, 'a') + "\xF0\x9F\x96\xA5", 257},
     };
     for (const Case& c : cases) {
@@ -72,7 +86,8 @@ TEST(Text, VendorIsOnlyAddedWhenTheModelLacksIt) {
         const char* model;
         const char* expected;
     } cases[] = {
-        {"Intel Corporation", "Ethernet Connection (7) I219-V", "Intel Corporation Ethernet Connection (7) I219-V"},
+        {"Intel Corporation", "Ethernet Connection (7) I219-V",
+         "Intel Corporation Ethernet Connection (7) I219-V"},
         {"Samsung", "Samsung SSD 970 EVO Plus 1TB", "Samsung SSD 970 EVO Plus 1TB"},
         {"Dell Inc.", "DELL U2412M", "DELL U2412M"},
         {"", "DVDRAM GH24NSD1", "DVDRAM GH24NSD1"},
@@ -95,7 +110,7 @@ TEST(Text, SizesInDecimalUnits) {
         {1474560, "1.5 MB"},
         {500107862016, "500.1 GB"},
         {999949999999, "999.9 GB"},
-        {999950000000, "1.0 TB"},        // rounds up into the next unit, never "1000.0 GB"
+        {999950000000, "1.0 TB"},  // rounds up into the next unit, never "1000.0 GB"
         {1000204886016, "1.0 TB"},
         {21474836480, "21.5 GB"},
         {UINT64_MAX, "18.4 EB"},
