@@ -454,15 +454,24 @@ TEST(DevrinLibrary, NothingIsListedBeforeStartAndEveryTextFits) {
     EXPECT_EQ(enumerate(0, 0, key, name, device), 0);
 
     // Whatever this machine has: each answer is terminated inside its buffer.
-    ASSERT_EQ(start(), 1);
-    for (int c = 0; enumerate(c, 0, key, name, device) != 0; ++c) {
-        for (int d = 0; enumerate(c, d, key, name, device) != 0; ++d) {
-            EXPECT_LT(strnlen(key, sizeof key), sizeof key);
-            EXPECT_LT(strnlen(name, sizeof name), sizeof name);
-            EXPECT_LT(strnlen(device, sizeof device), sizeof device);
-            EXPECT_GT(std::strlen(device), 0u);
+    auto listAll = [&] {
+        std::vector<std::string> all;
+        for (int c = 0; enumerate(c, 0, key, name, device) != 0; ++c) {
+            for (int d = 0; enumerate(c, d, key, name, device) != 0; ++d) {
+                EXPECT_LT(strnlen(key, sizeof key), sizeof key);
+                EXPECT_LT(strnlen(name, sizeof name), sizeof name);
+                EXPECT_LT(strnlen(device, sizeof device), sizeof device);
+                EXPECT_GT(std::strlen(device), 0u);
+                all.push_back(std::string(key) + "|" + name + "|" + device);
+            }
         }
-    }
+        return all;
+    };
+    ASSERT_EQ(start(), 1);
+    std::vector<std::string> first = listAll();
+    // A second start reads the machine again instead of adding to the list.
+    ASSERT_EQ(start(), 1);
+    EXPECT_EQ(listAll(), first);
     EXPECT_EQ(enumerate(-1, 0, key, name, device), 0);
     dlclose(library);
 }
