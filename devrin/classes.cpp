@@ -16,16 +16,16 @@ constexpr ClassText kClassTexts[] = {
     {"hdc", "Storage controllers"},
     {"fdc", "Floppy disk controllers"},
     {"Adapter", "Serial bus controllers"},
+    {"SYSTEM", "System devices"},
     {"Keyboard", "Keyboards"},
     {"Mouse", "Mice and other pointing devices"},
-    {"Monitor", "Monitors"},
     {"Ports", "Ports (COM & LPT)"},
     {"Printer", "Printers"},
     {"Modem", "Modems"},
+    {"Monitor", "Monitors"},
     {"DiskDrive", "Disk drives"},
     {"CDROM", "DVD/CD-ROM drives"},
     {"FloppyDisk", "Floppy disk drives"},
-    {"SYSTEM", "System devices"},
 };
 static_assert(sizeof kClassTexts / sizeof kClassTexts[0] == static_cast<int>(DeviceClass::kCount));
 

@@ -18,16 +18,16 @@ enum class DeviceClass {
     kHdc,
     kFdc,
     kAdapter,
+    kSystem,
     kKeyboard,
     kMouse,
-    kMonitor,
     kPorts,
     kPrinter,
     kModem,
+    kMonitor,
     kDiskDrive,
     kCdrom,
     kFloppyDisk,
-    kSystem,
     kCount
 };
 

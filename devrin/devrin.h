@@ -39,9 +39,9 @@ int DI_Start(void);
  * alone.  A null buffer is skipped.
  *
  * Classes come in a fixed order and only when they have a device; their keys
- * are "Display", "MEDIA", "Net", "hdc", "fdc", "Adapter", "Keyboard",
- * "Mouse", "Monitor", "Ports", "Printer", "Modem", "DiskDrive", "CDROM",
- * "FloppyDisk" and "SYSTEM".  Within a class, PCI functions come first in
+ * are "Display", "MEDIA", "Net", "hdc", "fdc", "Adapter", "SYSTEM",
+ * "Keyboard", "Mouse", "Ports", "Printer", "Modem", "Monitor", "DiskDrive",
+ * "CDROM" and "FloppyDisk".  Within a class, PCI functions come first in
  * bus order, then the other devices in device-tree order.  A device
  * without a name of its own is called by its class name and its kernel
  * name, for example "Disk drives (vda)".

@@ -43,10 +43,10 @@ TEST(Classes, ArrangedInClassOrderThenSortKeyWithoutEmptyClasses) {
     });
     ASSERT_EQ(classes.size(), 3u);
     EXPECT_EQ(classes[0].deviceClass, DeviceClass::kDisplay);
-    EXPECT_EQ(classes[1].deviceClass, DeviceClass::kDiskDrive);
-    EXPECT_EQ(classes[1].names,
+    EXPECT_EQ(classes[1].deviceClass, DeviceClass::kSystem);
+    EXPECT_EQ(classes[2].deviceClass, DeviceClass::kDiskDrive);
+    EXPECT_EQ(classes[2].names,
               (std::vector<std::string>{"first disk", "same key, found later", "second disk"}));
-    EXPECT_EQ(classes[2].deviceClass, DeviceClass::kSystem);
     EXPECT_TRUE(ArrangeDevices({}).empty());
 }
 

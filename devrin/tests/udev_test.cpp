@@ -189,17 +189,17 @@ TEST_F(DesktopTest, ClassesKeysAndNamesOfADesktop) {
         {"Adapter", "Serial bus controllers",
          "Intel Corporation Cannon Lake PCH USB 3.1 xHCI Host Controller"},
         {"Adapter", "Serial bus controllers", "Intel Corporation Cannon Lake PCH SMBus Controller"},
-        {"Keyboard", "Keyboards", "Logitech USB Keyboard"},
-        {"Mouse", "Mice and other pointing devices", "Logitech USB Optical Mouse"},
-        {"Monitor", "Monitors", "DELL U2412M (HDMI-A-1)"},
-        {"Ports", "Ports (COM & LPT)", "Communications Port (ttyS0)"},
-        {"DiskDrive", "Disk drives", "Samsung SSD 860 EVO 1TB (1.0 TB)"},
-        {"DiskDrive", "Disk drives", "Samsung SSD 970 EVO Plus 1TB (1.0 TB)"},
-        {"CDROM", "DVD/CD-ROM drives", "HL-DT-ST DVDRAM GH24NSD1"},
         // Named from pci.ids: the fixture gives udev no names for the host bridge.
         {"SYSTEM", "System devices",
          "Intel Corporation 8th Gen Core Processor Host Bridge/DRAM Registers"},
         {"SYSTEM", "System devices", "Intel Corporation Cannon Lake PCH PCI Express Root Port #17"},
+        {"Keyboard", "Keyboards", "Logitech USB Keyboard"},
+        {"Mouse", "Mice and other pointing devices", "Logitech USB Optical Mouse"},
+        {"Ports", "Ports (COM & LPT)", "Communications Port (ttyS0)"},
+        {"Monitor", "Monitors", "DELL U2412M (HDMI-A-1)"},
+        {"DiskDrive", "Disk drives", "Samsung SSD 860 EVO 1TB (1.0 TB)"},
+        {"DiskDrive", "Disk drives", "Samsung SSD 970 EVO Plus 1TB (1.0 TB)"},
+        {"CDROM", "DVD/CD-ROM drives", "HL-DT-ST DVDRAM GH24NSD1"},
     };
     EXPECT_EQ(ListDevices(dir_, desktop_), expected);
 }
@@ -413,14 +413,14 @@ TEST_F(DesktopTest, DevicesWithoutNamesAndOddPlaces) {
          "Intel Corporation Cannon Lake PCH USB 3.1 xHCI Host Controller"},
         {"Keyboard", "Keyboards", "AT Translated Set 2 keyboard"},
         {"Mouse", "Mice and other pointing devices", "SynPS/2 Synaptics TouchPad"},
-        {"Monitor", "Monitors", "Monitors (DP-1)"},      // bad checksum
-        {"Monitor", "Monitors", "Monitors (HDMI-A-1)"},  // truncated
         {"Ports", "Ports (COM & LPT)",
          "Future Technology Devices International, Ltd FT232 Serial (UART) IC (ttyUSB0)"},
         {"Ports", "Ports (COM & LPT)", "Printer Port (parport0)"},
         {"Printer", "Printers", "Brother Industries, Ltd HL-L2350DW series"},
         {"Modem", "Modems", "HUAWEI Mobile"},
         {"Modem", "Modems", "Sierra Wireless, Inc. MC7455"},
+        {"Monitor", "Monitors", "Monitors (DP-1)"},      // bad checksum
+        {"Monitor", "Monitors", "Monitors (HDMI-A-1)"},  // truncated
         {"DiskDrive", "Disk drives", "Disk drives (vda, 21.5 GB)"},
         {"DiskDrive", "Disk drives", cutModel},
         {"FloppyDisk", "Floppy disk drives", "Floppy disk drives (fd0)"},
