@@ -2,7 +2,7 @@
 // board description, runs senvik_probe on it under umockdev-run, and checks
 // the chip, which input carries each channel, and that every reading equals
 // what `sensors -u` prints for that input on the same board and configuration.
-#include "senvik/src/channels.h"
+#include "app/channels.h"
 #include "senvik/senvik.h"
 #include "senvik/tests/test_files.h"
 
