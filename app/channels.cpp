@@ -57,8 +57,8 @@ constexpr SensorChannel kChassisFanAbsent{0.0, 0.0, 0.0, 1400.0, 6000.0, 1.0};
 
 const std::array<ChannelTable, kChipCount> kChipDefaults{{
     // Generic
-    {{kP12VGeneric, kN12VGeneric, kP5VGeneric, kN5VGeneric, kP3V3Generic, kVCoreGeneric,
-      kCpuTemp, kSysTempGeneric, kCpuFanGeneric, kChassisFanGeneric}},
+    {{kP12VGeneric, kN12VGeneric, kP5VGeneric, kN5VGeneric, kP3V3Generic, kVCoreGeneric, kCpuTemp,
+      kSysTempGeneric, kCpuFanGeneric, kChassisFanGeneric}},
     // W782D
     {{kP12V, kN12V, kP5V, kN5V, kP3V3, kVCore, kCpuTemp, kSysTemp, kCpuFan, kChassisFan}},
     // VT686A
@@ -104,8 +104,9 @@ WarningLimits ChannelDefaultLimits(ChipIndex chip, int channel, ChipLimitsReader
     // it warns.  A chip whose limits were never set often holds an empty
     // window (both 0): that would warn from the first poll, so the row stays
     // then.
-    WarningLimits reported{std::isfinite(lower) ? std::max(lower, row.shutdownLower) : limits.lower,
-                           std::isfinite(upper) ? std::min(upper, row.shutdownUpper) : limits.upper};
+    WarningLimits reported{
+        std::isfinite(lower) ? std::max(lower, row.shutdownLower) : limits.lower,
+        std::isfinite(upper) ? std::min(upper, row.shutdownUpper) : limits.upper};
     return reported.lower < reported.upper ? reported : limits;
 }
 

@@ -62,7 +62,8 @@ CCorvaneApp::CCorvaneApp() {
     TraceLine("GetDesktopWindow");
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen && screen->depth() < 8) {
-        FatalError(QStringLiteral("Minimum requirement for this application should be at least 256 colors"));
+        FatalError(QStringLiteral(
+            "Minimum requirement for this application should be at least 256 colors"));
     }
 
     TraceLine("LoadLibrary_SENVIK.DLL");
@@ -146,8 +147,8 @@ bool CCorvaneApp::InitInstance(const FrameFactory& makeFrame) {
     if (!store_) {
         FatalError(QString::fromStdString(error));
     }
-    settings_ = std::make_unique<MonitorSettings>(
-        *store_, activeChannels_, [](const std::string& message) {
+    settings_ =
+        std::make_unique<MonitorSettings>(*store_, activeChannels_, [](const std::string& message) {
             std::fprintf(stderr, "corvane: %s\n", message.c_str());
             TraceLine("%s", message.c_str());
         });

@@ -4,11 +4,11 @@
 #define CORVANE_APP_CORVANE_APP_H
 
 #include "app/channels.h"
-#include "platform/instance_lock.h"
 #include "app/monitor_context.h"
 #include "app/monitor_settings.h"
 #include "app/sensor_library.h"
 #include "app/value_store.h"
+#include "platform/instance_lock.h"
 
 #include <functional>
 #include <memory>

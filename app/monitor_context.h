@@ -10,11 +10,11 @@
 namespace corvane {
 
 struct MonitorContext {
-    ChannelTable& channels;          // the active channels
-    SensorReadings& readings;        // written by the owning sensor page only
+    ChannelTable& channels;    // the active channels
+    SensorReadings& readings;  // written by the owning sensor page only
     MonitorSettings& settings;
     const SensorEntryPoints& sensors;
-    bool engine3D;                   // an OpenGL context can be made on this display
+    bool engine3D;  // an OpenGL context can be made on this display
 };
 
 }  // namespace corvane

@@ -161,10 +161,10 @@ double MonitorSettings::ReadSetting(int item, int kind) {
     if (status == ValueStore::ReadStatus::Ok) {
         value = ParseStoredValue(data);
         if (!value) {
-            Report(kBadValue, "The setting \"" + std::string(name) +
-                                  "\" is not a number; using " +
-                                  FormatStoredValue(last.value_or(DefaultValue(item, kind))).c_str() +
-                                  " instead.");
+            Report(kBadValue,
+                   "The setting \"" + std::string(name) + "\" is not a number; using " +
+                       FormatStoredValue(last.value_or(DefaultValue(item, kind))).c_str() +
+                       " instead.");
         }
     } else if (status == ValueStore::ReadStatus::Failed) {
         Report(kReadFailure, store_.LastError());

@@ -2,12 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace corvane {
 
@@ -29,7 +29,7 @@ bool MakeDirs(const std::string& dir, mode_t mode) {
             }
         }
     }
-    struct stat st{};
+    struct stat st {};
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -104,15 +104,16 @@ std::string ResolveStateDir(std::string* error, const std::string& systemDir) {
 std::unique_ptr<SqliteValueStore> SqliteValueStore::Open(const std::string& path,
                                                          std::string* error, int busyTimeoutMs) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](const std::string& message) {
         *error = message;
         sqlite3_close(db);
         return nullptr;
     };
     if (rc != SQLITE_OK) {
-        return fail("The settings store " + path + " cannot be opened: " +
-                    (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        return fail("The settings store " + path +
+                    " cannot be opened: " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     }
     // Another process may be writing: wait for it, but not forever.
     sqlite3_busy_timeout(db, busyTimeoutMs);

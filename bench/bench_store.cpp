@@ -2,11 +2,11 @@
 #include "app/monitor_settings.h"
 #include "app/value_store.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 int main() {
     using namespace corvane;

@@ -52,22 +52,22 @@ DeviceClass PciDeviceClass(std::uint32_t classCode) {
     unsigned base = (classCode >> 16) & 0xFF;
     unsigned sub = (classCode >> 8) & 0xFF;
     switch (base) {
-        case kPciOldDevice:
-            return sub == kPciOldVga ? DeviceClass::kDisplay : DeviceClass::kSystem;
-        case kPciStorage:
-            return sub == kPciFloppy ? DeviceClass::kFdc : DeviceClass::kHdc;
-        case kPciNetwork:
-            return DeviceClass::kNet;
-        case kPciDisplay:
-            return DeviceClass::kDisplay;
-        case kPciMultimedia:
-            return DeviceClass::kMedia;
-        case kPciCommunication:
-            return sub == kPciModem ? DeviceClass::kModem : DeviceClass::kSystem;
-        case kPciSerialBus:
-            return DeviceClass::kAdapter;
-        default:
-            return DeviceClass::kSystem;
+    case kPciOldDevice:
+        return sub == kPciOldVga ? DeviceClass::kDisplay : DeviceClass::kSystem;
+    case kPciStorage:
+        return sub == kPciFloppy ? DeviceClass::kFdc : DeviceClass::kHdc;
+    case kPciNetwork:
+        return DeviceClass::kNet;
+    case kPciDisplay:
+        return DeviceClass::kDisplay;
+    case kPciMultimedia:
+        return DeviceClass::kMedia;
+    case kPciCommunication:
+        return sub == kPciModem ? DeviceClass::kModem : DeviceClass::kSystem;
+    case kPciSerialBus:
+        return DeviceClass::kAdapter;
+    default:
+        return DeviceClass::kSystem;
     }
 }
 

@@ -121,14 +121,14 @@ EdidStatus ReadEdid(const unsigned char* data, std::size_t size, EdidInfo& info)
 
 const char* EdidStatusText(EdidStatus status) {
     switch (status) {
-        case EdidStatus::kOk:
-            return "valid";
-        case EdidStatus::kTooShort:
-            return "shorter than one block";
-        case EdidStatus::kBadHeader:
-            return "no EDID header";
-        case EdidStatus::kBadChecksum:
-            return "checksum mismatch";
+    case EdidStatus::kOk:
+        return "valid";
+    case EdidStatus::kTooShort:
+        return "shorter than one block";
+    case EdidStatus::kBadHeader:
+        return "no EDID header";
+    case EdidStatus::kBadChecksum:
+        return "checksum mismatch";
     }
     return "unknown";
 }

@@ -8,8 +8,8 @@
 #include "devrin/classes.h"
 #include "devrin/devrin.h"
 #include "devrin/pci_names.h"
-#include "physmem/physmem_messages.h"
 #include "devrin/scan.h"
+#include "physmem/physmem_messages.h"
 
 namespace {
 

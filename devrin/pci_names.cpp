@@ -86,9 +86,7 @@ std::string PciNames::Lookup(int flags, unsigned vendorId, unsigned deviceId) {
     return found > 0 ? std::string(buffer) : std::string{};
 }
 
-std::string PciNames::Vendor(unsigned vendorId) {
-    return Lookup(PCI_LOOKUP_VENDOR, vendorId, 0);
-}
+std::string PciNames::Vendor(unsigned vendorId) { return Lookup(PCI_LOOKUP_VENDOR, vendorId, 0); }
 
 std::string PciNames::Device(unsigned vendorId, unsigned deviceId) {
     return Lookup(PCI_LOOKUP_DEVICE, vendorId, deviceId);

@@ -106,9 +106,7 @@ bool ParseNumber(const std::string& text, int base, std::uint64_t& value) {
     return true;
 }
 
-bool IsVirtual(udev_device* device) {
-    return StartsWith(SysPath(device), kVirtualDevices);
-}
+bool IsVirtual(udev_device* device) { return StartsWith(SysPath(device), kVirtualDevices); }
 
 class Scanner {
 public:

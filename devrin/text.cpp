@@ -43,9 +43,7 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
-bool IsBlank(char c) {
-    return c == ' ';
-}
+bool IsBlank(char c) { return c == ' '; }
 
 std::string FirstWord(std::string_view text) {
     std::size_t end = text.find(' ');

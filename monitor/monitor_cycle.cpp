@@ -1,11 +1,11 @@
 #include "monitor/monitor_cycle.h"
 
-#include "monitor/limit_evaluation.h"
 #include "app/monitor_context.h"
-#include "platform/power_off.h"
+#include "monitor/limit_evaluation.h"
 #include "monitor/shutdown_prompt.h"
-#include "platform/trace.h"
 #include "monitor/warning_line.h"
+#include "platform/power_off.h"
+#include "platform/trace.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -21,7 +21,10 @@ inline constexpr int kShutdownExitCode = 255;
 
 struct MonitorCycle::Impl final : AlarmEffects {
     Impl(MonitorCycle& owner, MonitorContext& context, TrayIconSink* tray, ShutdownActions actions)
-        : owner(owner), context(context), tray(tray), art(WarningArt::Load()),
+        : owner(owner),
+          context(context),
+          tray(tray),
+          art(WarningArt::Load()),
           actions(std::move(actions)) {
         if (!this->actions.powerOff) {
             this->actions.powerOff = std::make_unique<LogindPowerOff>();

@@ -20,7 +20,7 @@ class WarningLine;
 
 // What YES sets in motion, replaceable so tests never reach the system.
 struct ShutdownActions {
-    std::unique_ptr<PowerOffClient> powerOff;  // logind on the system bus when null
+    std::unique_ptr<PowerOffClient> powerOff;      // logind on the system bus when null
     std::function<void(int exitCode)> endProcess;  // std::_Exit when empty
 };
 

@@ -21,8 +21,9 @@ inline constexpr int kPromptTextId = 1010;
 inline constexpr const char* kShutdownPromptTitle = "Corvane - Shutdown";
 
 // A dialog without parent, titled and iconed as the program so the user
-// knows who asks, laid out in dialog units of its font and placed at (0, 0).  It reports the answer and leaves closing to its owner: NO
-// (also Escape and the title bar's close) only emits AnsweredNo.
+// knows who asks, laid out in dialog units of its font and placed at (0, 0).  It reports the answer
+// and leaves closing to its owner: NO (also Escape and the title bar's close) only emits
+// AnsweredNo.
 class ShutdownPrompt final : public QDialog {
     Q_OBJECT
 public:

@@ -118,10 +118,9 @@ WarningLine::WarningLine(int channel, const SensorReadings& readings, const Warn
 void WarningLine::WatchScreen(QScreen* screen) {
     disconnect(screenConnection_);
     if (screen) {
-        screenConnection_ = connect(screen, &QScreen::geometryChanged, this,
-                                    [this](const QRect& geometry) {
-                                        FollowScreenWidth(geometry.width());
-                                    });
+        screenConnection_ =
+            connect(screen, &QScreen::geometryChanged, this,
+                    [this](const QRect& geometry) { FollowScreenWidth(geometry.width()); });
     }
 }
 
@@ -131,9 +130,7 @@ void WarningLine::FollowScreenWidth(int width) {
     Place();
 }
 
-void WarningLine::Place() {
-    move(ScreenOrigin() + QPoint(x_, y_));
-}
+void WarningLine::Place() { move(ScreenOrigin() + QPoint(x_, y_)); }
 
 void WarningLine::Advance() {
     if (!isVisible()) {

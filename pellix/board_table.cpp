@@ -59,8 +59,7 @@ void ScanMarkers(const physmem::BiosImage& image, BoardInfo& info) {
 
 bool FindBoardTable(const physmem::BiosImage& image, BoardTableRecord& record) {
     const std::size_t needed = kBoardTableSignature.size() + sizeof record.bytes;
-    for (std::size_t offset = 0; offset + needed <= image.bytes.size();
-         offset += kSignatureStep) {
+    for (std::size_t offset = 0; offset + needed <= image.bytes.size(); offset += kSignatureStep) {
         if (MatchesAt(image, offset, kBoardTableSignature)) {
             std::memcpy(record.bytes, image.bytes.data() + offset + kBoardTableSignature.size(),
                         sizeof record.bytes);

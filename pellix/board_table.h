@@ -18,8 +18,8 @@ namespace pellix {
 // quillon.ini is read with the libraries' shared profile reader.
 using physmem::Profile;
 
-inline constexpr int kComponentKinds = 4;      // LAN, AUDIO, MONITOR, VGA
-inline constexpr int kNameRows = 16;           // row 0 is never used
+inline constexpr int kComponentKinds = 4;  // LAN, AUDIO, MONITOR, VGA
+inline constexpr int kNameRows = 16;       // row 0 is never used
 inline constexpr int kMaxNameIndex = kNameRows - 1;
 inline constexpr std::size_t kNameRowSize = 80;  // 79 bytes and the NUL
 inline constexpr std::uint8_t kMinBoardTableVersion = 162;

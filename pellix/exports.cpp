@@ -25,9 +25,7 @@ const std::string& LibraryDirectory() {
     return directory;
 }
 
-__attribute__((constructor)) void StartLibrary() {
-    LibraryDirectory();
-}
+__attribute__((constructor)) void StartLibrary() { LibraryDirectory(); }
 
 }  // namespace
 

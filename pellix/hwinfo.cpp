@@ -6,8 +6,8 @@
 
 namespace pellix {
 
-int ReadBoardInfo(const std::string& devMemPath, const std::string& iniPath,
-                  ComponentNames& names, BoardInfo* info) {
+int ReadBoardInfo(const std::string& devMemPath, const std::string& iniPath, ComponentNames& names,
+                  BoardInfo* info) {
     if (info == nullptr) {
         return 0;
     }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "pellix/board_table.h"
-#include "physmem/physmem_messages.h"
 #include "pellix/pellix.h"
+#include "physmem/physmem_messages.h"
 
 namespace pellix {
 
@@ -19,8 +19,8 @@ using physmem::ShowMessage;
 // Reads the segment from devMemPath, scans it and decodes the board table
 // with the names of iniPath.  The exported GetHWInfo is this with
 // "/dev/mem", the library's quillon.ini and the process-wide name tables.
-int ReadBoardInfo(const std::string& devMemPath, const std::string& iniPath,
-                  ComponentNames& names, BoardInfo* info);
+int ReadBoardInfo(const std::string& devMemPath, const std::string& iniPath, ComponentNames& names,
+                  BoardInfo* info);
 
 }  // namespace pellix
 

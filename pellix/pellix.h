@@ -25,12 +25,7 @@ extern "C" {
 #endif
 
 /* Values of OnboardComponent.kind. */
-enum {
-    PELLIX_KIND_LAN = 0,
-    PELLIX_KIND_AUDIO = 1,
-    PELLIX_KIND_MONITOR = 2,
-    PELLIX_KIND_VGA = 3
-};
+enum { PELLIX_KIND_LAN = 0, PELLIX_KIND_AUDIO = 1, PELLIX_KIND_MONITOR = 2, PELLIX_KIND_VGA = 3 };
 
 /* Values of BoardInfo.boardMarker. */
 enum {
@@ -48,9 +43,9 @@ enum {
 
 /* One onboard component, 34 bytes. */
 typedef struct OnboardComponent {
-    uint8_t kind;                 /* PELLIX_KIND_* */
-    uint8_t index;                /* 1 to 15: the component's entry in quillon.ini */
-    char name[PELLIX_NAME_SIZE];  /* from quillon.ini, NUL-terminated, cut to 31 bytes */
+    uint8_t kind;                /* PELLIX_KIND_* */
+    uint8_t index;               /* 1 to 15: the component's entry in quillon.ini */
+    char name[PELLIX_NAME_SIZE]; /* from quillon.ini, NUL-terminated, cut to 31 bytes */
 } OnboardComponent;
 
 /*
@@ -71,13 +66,13 @@ typedef struct BoardTableRecord {
  * caller's values, so zero the record before the call.
  */
 typedef struct BoardInfo {
-    uint8_t componentCount;                            /* 0 to 4 */
+    uint8_t componentCount;                             /* 0 to 4 */
     OnboardComponent components[PELLIX_MAX_COMPONENTS]; /* only the first 4 are ever written */
-    uint8_t reserved;                                  /* never written */
-    uint16_t boardTableLength;                         /* set to 32 with the copy below */
-    BoardTableRecord boardTable;                       /* copy of the board table record */
-    uint8_t awardBios;                                 /* 1 when "Award Software " is in the BIOS */
-    uint8_t boardMarker;                               /* PELLIX_MARKER_* */
+    uint8_t reserved;                                   /* never written */
+    uint16_t boardTableLength;                          /* set to 32 with the copy below */
+    BoardTableRecord boardTable;                        /* copy of the board table record */
+    uint8_t awardBios;   /* 1 when "Award Software " is in the BIOS */
+    uint8_t boardMarker; /* PELLIX_MARKER_* */
 } BoardInfo;
 
 #if defined(__cplusplus)

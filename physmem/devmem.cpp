@@ -1,9 +1,9 @@
 #include "physmem/physmem.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace physmem {
 
@@ -45,8 +45,8 @@ ReadResult ReadDevMemSegment(const std::string& devMemPath, BiosImage& image) {
             ::close(fd);
             image.bytes.fill(0);
             // The kernel's STRICT_DEVMEM refuses reads it does not allow with EPERM.
-            ReadStatus status = (error == EPERM || error == EACCES) ? ReadStatus::Denied
-                                                                    : ReadStatus::Failed;
+            ReadStatus status =
+                (error == EPERM || error == EACCES) ? ReadStatus::Denied : ReadStatus::Failed;
             return {status,
                     devMemPath + ": " +
                         (n < 0 ? std::strerror(error) : "shorter than the BIOS segment"),

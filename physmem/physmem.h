@@ -60,8 +60,8 @@ ReadResult BuildSegmentFromSmbios(const std::uint8_t* entryPoint, std::size_t en
 
 // The same from files, normally /sys/firmware/dmi/tables/smbios_entry_point
 // and /sys/firmware/dmi/tables/DMI.  Both files are root-only on Linux.
-ReadResult ReadSmbiosTablesSegment(const std::string& entryPointPath,
-                                   const std::string& tablePath, BiosImage& image);
+ReadResult ReadSmbiosTablesSegment(const std::string& entryPointPath, const std::string& tablePath,
+                                   BiosImage& image);
 
 // Builds a segment image with BIOS (type 0), system (1), board (2) and
 // enclosure (3) structures from the world-readable files of a
@@ -71,8 +71,7 @@ ReadResult ReadDmiIdSegment(const std::string& dmiIdDir, BiosImage& image);
 
 // Reads at most maxBytes of a file into bytes; the status tells absent,
 // denied and failed apart as the readers above do.
-ReadResult ReadSmallFile(const std::string& path, std::size_t maxBytes,
-                         std::string& bytes);
+ReadResult ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& bytes);
 
 // The folder of the module file (shared library or program) whose code
 // holds address, absolute and with a trailing '/'; empty when it cannot be

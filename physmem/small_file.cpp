@@ -1,10 +1,10 @@
 #include "physmem/physmem.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace physmem {
 
@@ -33,8 +33,8 @@ ReadResult ReadSmallFile(const std::string& path, std::size_t maxBytes, std::str
             ::close(fd);
             bytes.clear();
             // sysfs checks some permissions at read time rather than at open.
-            ReadStatus status = (error == EACCES || error == EPERM) ? ReadStatus::Denied
-                                                                    : ReadStatus::Failed;
+            ReadStatus status =
+                (error == EACCES || error == EPERM) ? ReadStatus::Denied : ReadStatus::Failed;
             return {status, path + ": " + std::strerror(error)};
         }
         if (n == 0) {

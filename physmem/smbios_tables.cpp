@@ -16,9 +16,7 @@ constexpr std::size_t kSmbios2CountOffset = 0x1C;
 constexpr std::size_t kMaxEntryPointSize = 64;
 constexpr std::size_t kMaxTableFileSize = 1u << 20;
 
-std::uint16_t U16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 void PutU16(std::uint8_t* p, std::uint32_t value) {
     p[0] = static_cast<std::uint8_t>(value);
@@ -111,8 +109,8 @@ ReadResult BuildSegmentFromSmbios(const std::uint8_t* entryPoint, std::size_t en
     return {ReadStatus::Ok, {}};
 }
 
-ReadResult ReadSmbiosTablesSegment(const std::string& entryPointPath,
-                                   const std::string& tablePath, BiosImage& image) {
+ReadResult ReadSmbiosTablesSegment(const std::string& entryPointPath, const std::string& tablePath,
+                                   BiosImage& image) {
     image.bytes.fill(0);
     std::string entryPoint;
     ReadResult result = ReadSmallFile(entryPointPath, kMaxEntryPointSize, entryPoint);
@@ -124,10 +122,9 @@ ReadResult ReadSmbiosTablesSegment(const std::string& entryPointPath,
     if (result.status != ReadStatus::Ok) {
         return result;
     }
-    result = BuildSegmentFromSmbios(reinterpret_cast<const std::uint8_t*>(entryPoint.data()),
-                                    entryPoint.size(),
-                                    reinterpret_cast<const std::uint8_t*>(table.data()),
-                                    table.size(), image);
+    result = BuildSegmentFromSmbios(
+        reinterpret_cast<const std::uint8_t*>(entryPoint.data()), entryPoint.size(),
+        reinterpret_cast<const std::uint8_t*>(table.data()), table.size(), image);
     if (result.status != ReadStatus::Ok) {
         result.detail = entryPointPath + ": " + result.detail;
     }

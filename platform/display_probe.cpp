@@ -1,7 +1,7 @@
 #include "platform/display_probe.h"
 
-#include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
 
 #include <xcb/xcb.h>
 
@@ -15,8 +15,7 @@ namespace {
 // display needs.
 bool DisplayHasGlx(xcb_connection_t* connection) {
     static const char kName[] = "GLX";
-    xcb_query_extension_cookie_t cookie =
-        xcb_query_extension(connection, sizeof kName - 1, kName);
+    xcb_query_extension_cookie_t cookie = xcb_query_extension(connection, sizeof kName - 1, kName);
     xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection, cookie, nullptr);
     const bool present = reply && reply->present;
     std::free(reply);

@@ -3,13 +3,13 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace corvane {
 
@@ -30,8 +30,8 @@ socklen_t AbstractAddress(const char* name, sockaddr_un* address) {
 bool PeerIsThisUser(int fd) {
     ucred peer{};
     socklen_t size = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
-           size == sizeof peer && peer.uid == ::geteuid();
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == ::geteuid();
 }
 
 // One accepted connection, alive until it has sent the request, sent
@@ -68,8 +68,8 @@ private:
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             return false;
         }
-        if (count <= 0 ||
-            std::memcmp(buffer, kShowWindowRequest + received_, static_cast<std::size_t>(count)) != 0) {
+        if (count <= 0 || std::memcmp(buffer, kShowWindowRequest + received_,
+                                      static_cast<std::size_t>(count)) != 0) {
             Close();
             return false;
         }

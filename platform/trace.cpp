@@ -2,6 +2,9 @@
 
 #include <QLoggingCategory>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
@@ -9,9 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 // The trace is for a trace viewer; without one it stays off the terminal
 // unless asked for (QT_LOGGING_RULES="corvane.trace.debug=true").
@@ -83,7 +83,8 @@ int TraceLine(const char* format, ...) {
     if (length < 0) {
         return 1;
     }
-    std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(length), sizeof traceBuffer - 3);
+    std::size_t size =
+        std::min<std::size_t>(static_cast<std::size_t>(length), sizeof traceBuffer - 3);
     traceBuffer[size++] = '\r';
     traceBuffer[size++] = '\n';
     traceBuffer[size] = '\0';

@@ -1,5 +1,6 @@
 // Resource names of the program's art, by numeric id.
-#pragma once
+#ifndef CORVANE_RES_RESOURCE_PATHS_H
+#define CORVANE_RES_RESOURCE_PATHS_H
 
 #include <QString>
 
@@ -17,3 +18,5 @@ QString TexturePath(int id);
 QString MeshPath(int id);
 
 }  // namespace corvane::res
+
+#endif  // CORVANE_RES_RESOURCE_PATHS_H

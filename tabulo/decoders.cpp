@@ -86,8 +86,7 @@ int T0_Process(const Structure& s) {
     DmiTrace("BIOS_Version=<%s>", d.biosVersion);
     DmiTrace("BIOS_Date=<%s>", d.biosDate);
     DmiTrace("BIOS_Seg=%x", r.U16(6));
-    DmiTrace("BIOS_Char=%16llx",
-             (static_cast<unsigned long long>(r.U32(14)) << 32) | r.U32(10));
+    DmiTrace("BIOS_Char=%16llx", (static_cast<unsigned long long>(r.U32(14)) << 32) | r.U32(10));
     DescribeBits("BIOS Characteristics", r.U32(10), 32);
     if (s.length > 0x12 && s.available > 0x12) {
         DescribeBits("BIOS Characteristics Extension Bytes", s.formatted[0x12], 8);

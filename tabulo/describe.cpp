@@ -43,9 +43,7 @@ void SetDescriptionFile(const std::string& path) {
     ForgetDescriptions();
 }
 
-const std::string& DescriptionFile() {
-    return State().path;
-}
+const std::string& DescriptionFile() { return State().path; }
 
 void ForgetDescriptions() {
     State().loaded = false;

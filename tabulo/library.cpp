@@ -83,9 +83,7 @@ int DMI_Close(void) {
     return 1;
 }
 
-int DMI_Initial(void) {
-    return tabulo::InitialFrom(tabulo::CurrentSources());
-}
+int DMI_Initial(void) { return tabulo::InitialFrom(tabulo::CurrentSources()); }
 
 int DMI_GetErrorCode(void) {
     tabulo::DmiTrace("DMI_GetErrorCode");

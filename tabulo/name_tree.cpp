@@ -86,6 +86,4 @@ int RunNameTreeTest() {
 
 }  // namespace tabulo
 
-extern "C" int DMI_Test(void) {
-    return tabulo::RunNameTreeTest();
-}
+extern "C" int DMI_Test(void) { return tabulo::RunNameTreeTest(); }

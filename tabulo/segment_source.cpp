@@ -38,8 +38,8 @@ bool ReadSegment(const ImageSources& sources, SegmentSource source, physmem::Bio
     switch (source) {
     case SegmentSource::SmbiosTables:
         DmiTrace("GetSmbiosTables");
-        result = physmem::ReadSmbiosTablesSegment(sources.smbiosEntryPoint, sources.smbiosTable,
-                                                  image);
+        result =
+            physmem::ReadSmbiosTablesSegment(sources.smbiosEntryPoint, sources.smbiosTable, image);
         // Unusable kernel tables leave the next source to try, in silence:
         // the trace line below tells why.
         break;

@@ -20,8 +20,8 @@ struct ImageSources {
 ImageSources& CurrentSources();
 
 enum class SegmentSource { SmbiosTables, DevMem, DmiId };
-inline constexpr SegmentSource kSourceOrder[] = {SegmentSource::SmbiosTables,
-                                                 SegmentSource::DevMem, SegmentSource::DmiId};
+inline constexpr SegmentSource kSourceOrder[] = {SegmentSource::SmbiosTables, SegmentSource::DevMem,
+                                                 SegmentSource::DmiId};
 
 // Reads one source into image; false leaves the caller to go on to the next
 // source.  A failure is a trace line only, except on the /dev/mem path,

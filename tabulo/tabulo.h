@@ -108,9 +108,9 @@ int DMI_SlotUsage(int index);
 int DMI_Test(void);
 
 /* Installs the function that shows the library's messages (a /dev/mem that
- * exists but cannot be opened or read; other sources fail in silence).  title may be "" and text may hold
- * line feeds.  A null handler restores the default, which writes
- * "title: text" to standard error. */
+ * exists but cannot be opened or read; other sources fail in silence).  title may be "" and text
+ * may hold line feeds.  A null handler restores the default, which writes "title: text" to standard
+ * error. */
 void DMI_SetMessageHandler(void (*handler)(const char* title, const char* text));
 
 #ifdef __cplusplus

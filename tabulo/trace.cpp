@@ -24,8 +24,6 @@ int DmiTrace(const char* format, ...) {
     return 1;
 }
 
-void SetTraceReceiver(TraceReceiver receiver) {
-    g_receiver = receiver;
-}
+void SetTraceReceiver(TraceReceiver receiver) { g_receiver = receiver; }
 
 }  // namespace tabulo

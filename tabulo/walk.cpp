@@ -24,9 +24,7 @@ const Decoder kDecoders[14] = {
     T7_Process, T8_Process, T9_Process, nullptr,    nullptr,    nullptr,    T13_Process,
 };
 
-std::uint16_t U16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 // First string of the set that starts at p, or null when the set has none.
 // A set that starts with one NUL followed by text starts one byte further on.
@@ -67,12 +65,12 @@ bool StructureString(const Structure& s, int n, Text& out) {
     }
     const std::uint8_t* p = FirstString(s.formatted + s.length, s.tableEnd);
     for (int i = 1; p != nullptr && p < s.tableEnd && *p != 0; ++i) {
-        const std::uint8_t* stop =
-            static_cast<const std::uint8_t*>(std::memchr(p, 0, static_cast<std::size_t>(s.tableEnd - p)));
+        const std::uint8_t* stop = static_cast<const std::uint8_t*>(
+            std::memchr(p, 0, static_cast<std::size_t>(s.tableEnd - p)));
         const std::uint8_t* textEnd = stop != nullptr ? stop : s.tableEnd;
         if (i == n) {
-            std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(textEnd - p),
-                                                     kTextSize - 1);
+            std::size_t size =
+                std::min<std::size_t>(static_cast<std::size_t>(textEnd - p), kTextSize - 1);
             std::memcpy(out, p, size);
             out[size] = '\0';
             TrimTrailingBlanks(out);
@@ -144,8 +142,7 @@ int AnalysisDMI(const std::uint8_t* table, std::size_t tableSize, int count) {
         DmiTrace("m_TypeBase.Handle=%02x", m_TypeBase.handle);
 
         std::size_t remaining = static_cast<std::size_t>(end - p);
-        Structure s{p, std::min<std::size_t>(m_TypeBase.length, remaining), m_TypeBase.length,
-                    end};
+        Structure s{p, std::min<std::size_t>(m_TypeBase.length, remaining), m_TypeBase.length, end};
         if (m_TypeBase.type < std::size(kDecoders) && kDecoders[m_TypeBase.type] != nullptr) {
             kDecoders[m_TypeBase.type](s);
         }
@@ -172,8 +169,8 @@ int AnalysisDMI(const std::uint8_t* table, std::size_t tableSize, int count) {
         }
         int number = 1;
         while (p < end && *p != 0) {
-            const std::uint8_t* stop =
-                static_cast<const std::uint8_t*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
+            const std::uint8_t* stop = static_cast<const std::uint8_t*>(
+                std::memchr(p, 0, static_cast<std::size_t>(end - p)));
             if (stop == nullptr) {
                 p = end;
                 break;

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tabulo/dmi_data.h"
 #include "physmem/physmem.h"
+#include "tabulo/dmi_data.h"
 
 namespace tabulo {
 

@@ -14,9 +14,9 @@ TEST(ChipIds, ExactMatchSelectsTheRowAndAnythingElseIsGeneric) {
         const char* name;
     };
     const Case cases[] = {
-        {0x30, W782D, "W782D"},       {0x6861106, VT686A, "VT686A"}, {0xE9, NS366, "NS366"},
-        {0x11039, SIS5595, "SIS5595"}, {0x21, W83627HF, "W83627HF"}, {0x90, ITE8705, "ITE8705"},
-        {0x55, SMSC192, "SMSC192"},   {0, Generic, nullptr},          {0x31, Generic, nullptr},
+        {0x30, W782D, "W782D"},         {0x6861106, VT686A, "VT686A"}, {0xE9, NS366, "NS366"},
+        {0x11039, SIS5595, "SIS5595"},  {0x21, W83627HF, "W83627HF"},  {0x90, ITE8705, "ITE8705"},
+        {0x55, SMSC192, "SMSC192"},     {0, Generic, nullptr},         {0x31, Generic, nullptr},
         {0x7FFFFFFF, Generic, nullptr},
     };
     for (const Case& c : cases) {
@@ -91,8 +91,8 @@ TEST(ChipDefaults, RowsAsTabled) {
         const double* g = &got.supported;
         const double* e = &c.row.supported;
         for (int field = 0; field < 6; ++field) {
-            EXPECT_EQ(g[field], e[field]) << "chip " << c.chip << " channel " << c.channel
-                                          << " field " << field;
+            EXPECT_EQ(g[field], e[field])
+                << "chip " << c.chip << " channel " << c.channel << " field " << field;
         }
     }
 }

@@ -5,19 +5,19 @@
 
 #include <sqlite3.h>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <linux/capability.h>
 #include <map>
 #include <string>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -90,7 +90,10 @@ public:
         sqlite3_open(db.c_str(), &handle_);
         locked_ = sqlite3_exec(handle_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
-    ~LockHolder() { Release(); sqlite3_close(handle_); }
+    ~LockHolder() {
+        Release();
+        sqlite3_close(handle_);
+    }
     bool locked() const { return locked_; }
     void Release() {
         if (locked_) {
@@ -147,9 +150,9 @@ TEST(StoredValueFormat, SevenBytesRightAlignedWithOneDecimal) {
         const char* text;
     };
     const Case cases[] = {
-        {1.0, "   1.0"},     {-12.8, " -12.8"},  {6000.0, "6000.0"}, {3.05, "   3.0"},
-        {3.55, "   3.5"},    {12.8, "  12.8"},   {0.0, "   0.0"},    {-0.04, "   0.0"},
-        {9999.9, "9999.9"},  {-999.9, "-999.9"}, {12345.0, "9999.9"}, {-5000.0, "-999.9"},
+        {1.0, "   1.0"},    {-12.8, " -12.8"},  {6000.0, "6000.0"},  {3.05, "   3.0"},
+        {3.55, "   3.5"},   {12.8, "  12.8"},   {0.0, "   0.0"},     {-0.04, "   0.0"},
+        {9999.9, "9999.9"}, {-999.9, "-999.9"}, {12345.0, "9999.9"}, {-5000.0, "-999.9"},
     };
     for (const Case& c : cases) {
         std::string stored = FormatStoredValue(c.value);
@@ -175,10 +178,14 @@ TEST(StoredValueFormat, FormatsAndParsesInTheCLocaleWhateverTheUsersLocale) {
 
 TEST(StoredValueFormat, RejectsWhatIsNotOneNumber) {
     const std::string bad[] = {
-        std::string(""), std::string("      \0", 7), std::string("  abc\0", 6),
-        std::string(" 12.8x\0", 7), std::string("  12,8\0", 7),
+        std::string(""),
+        std::string("      \0", 7),
+        std::string("  abc\0", 6),
+        std::string(" 12.8x\0", 7),
+        std::string("  12,8\0", 7),
         std::string("  12.800\0", 9),  // longer than the 7-byte buffer
-        std::string("1.0\0junk", 8), std::string("   nan\0", 7),
+        std::string("1.0\0junk", 8),
+        std::string("   nan\0", 7),
     };
     for (const std::string& data : bad) {
         EXPECT_FALSE(ParseStoredValue(data).has_value()) << data;
@@ -431,8 +438,9 @@ TEST_F(StoreTest, StartUpWithoutTheKeyRowKeepsEveryStoredValue) {
         settings.WriteSetting(kTemperatureInterval, kUpper, 5.0);
     }
     // The key row is lost, and one value with it.
-    Exec(DbPath(), "DELETE FROM registry_keys; "
-                   "DELETE FROM registry_values WHERE name = 'VCore Upper limitation'");
+    Exec(DbPath(),
+         "DELETE FROM registry_keys; "
+         "DELETE FROM registry_values WHERE name = 'VCore Upper limitation'");
 
     auto store = Open();
     ChannelTable channels = kChipDefaults[W83627HF];
@@ -583,9 +591,10 @@ TEST_F(StoreTest, LimitsAreWrittenTogetherOrNotAtAll) {
 
     // The lower limit's row is replaced by one that refuses writes: the upper
     // limit written just before it must be rolled back.
-    Exec(DbPath(), "CREATE TRIGGER refuse BEFORE UPDATE ON registry_values"
-                   " WHEN new.name = '+12V Lower limitation'"
-                   " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Exec(DbPath(),
+         "CREATE TRIGGER refuse BEFORE UPDATE ON registry_values"
+         " WHEN new.name = '+12V Lower limitation'"
+         " BEGIN SELECT RAISE(ABORT, 'refused'); END");
     EXPECT_FALSE(settings.WriteLimits(ChannelItem(P12V), 13.9, 10.5));
     EXPECT_NE(settings.Error().find(DbPath()), std::string::npos) << settings.Error();
     auto rows = RawValues(DbPath());

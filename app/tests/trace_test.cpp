@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <poll.h>
-#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -121,7 +121,8 @@ TEST(TraceLine, WithoutReceiverIsSilentUnlessTheLogRulesAskForIt) {
     QtMessageHandler previous = qInstallMessageHandler(Capture);
 
     EXPECT_EQ(TraceLine("DRV_OpenDevFile"), 1);
-    EXPECT_TRUE(capturedMessages.isEmpty()) << capturedMessages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(capturedMessages.isEmpty())
+        << capturedMessages.join(QLatin1Char('\n')).toStdString();
 
     QLoggingCategory::setFilterRules(QStringLiteral("corvane.trace.debug=true"));
     EXPECT_EQ(TraceLine("Index=<%d>", 5), 1);

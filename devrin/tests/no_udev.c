@@ -3,4 +3,6 @@
 
 struct udev;
 
-struct udev* udev_new(void) { return NULL; }
+struct udev* udev_new(void) {
+    return NULL;
+}

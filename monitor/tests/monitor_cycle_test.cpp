@@ -5,10 +5,10 @@
 
 #include "app/monitor_context.h"
 #include "app/monitor_settings.h"
-#include "platform/power_off.h"
-#include "monitor/shutdown_prompt.h"
 #include "app/value_store.h"
+#include "monitor/shutdown_prompt.h"
 #include "monitor/warning_line.h"
+#include "platform/power_off.h"
 #include "tests/support/memory_store.h"
 
 #include <QApplication>
@@ -168,9 +168,8 @@ TEST(WarningLinePlacement, AfterAScreenChangeALineNotYetOnScreenStartsAtTheNewEd
         {1100, 1280, 1024, 1024},  // was entering, now wholly right of the screen
         {1023, 1280, 1024, 1023},  // its first pixel is on the new screen
         {500, 1280, 1024, 500},    // crossing the screen: keeps its place
-        {500, 1024, 1280, 500},
-        {-200, 1024, 1280, -200},  // leaving on the left
-        {1024, 1024, 1024, 1024},  // no change at all
+        {500, 1024, 1280, 500},   {-200, 1024, 1280, -200},  // leaving on the left
+        {1024, 1024, 1024, 1024},                            // no change at all
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WarningLineXAfterScreenChange(c.x, c.oldWidth, c.newWidth), c.expected)
@@ -468,16 +467,14 @@ TEST_F(RefusedPowerOffTest, RefusalIsShownThePromptClosesAndMonitoringGoesOn) {
     EXPECT_FALSE(cycle->ShutdownPromptOpen());
     RunPosted();
 
-    auto* box = QApplication::topLevelWidgets().isEmpty()
-                    ? nullptr
-                    : [] {
-                          for (QWidget* w : QApplication::topLevelWidgets()) {
-                              if (w->objectName() == QLatin1String("PowerOffRefused")) {
-                                  return qobject_cast<QMessageBox*>(w);
-                              }
-                          }
-                          return static_cast<QMessageBox*>(nullptr);
-                      }();
+    auto* box = QApplication::topLevelWidgets().isEmpty() ? nullptr : [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("PowerOffRefused")) {
+                return qobject_cast<QMessageBox*>(w);
+            }
+        }
+        return static_cast<QMessageBox*>(nullptr);
+    }();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
     EXPECT_FALSE(box->isModal());

@@ -26,7 +26,6 @@ struct MarkerCase {
 };
 void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
 
-
 class MarkerSearch : public ::testing::TestWithParam<MarkerCase> {};
 
 TEST_P(MarkerSearch, SetsFlagsFromWhatTheImageHolds) {
@@ -46,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MarkerCase{"Nothing", {}, 0, PELLIX_MARKER_NONE},
         MarkerCase{"AwardOddOffset", {{0x1233, "Award Software "}}, 1, PELLIX_MARKER_NONE},
-        MarkerCase{"AwardWithoutTrailingBlank", {{0x100, "Award Software"}}, 0,
-                   PELLIX_MARKER_NONE},
+        MarkerCase{"AwardWithoutTrailingBlank", {{0x100, "Award Software"}}, 0, PELLIX_MARKER_NONE},
         MarkerCase{"Vn47", {{0x7, "VN47  "}}, 0, PELLIX_MARKER_VN47},
         MarkerCase{"I810", {{0x8001, "i810-ITE8712"}}, 0, PELLIX_MARKER_I810_ITE8712},
         // The i810 marker wins wherever the two lie.
@@ -60,9 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    PELLIX_MARKER_I810_ITE8712},
         // Ending exactly at the last byte still counts; one byte cut off does not.
-        MarkerCase{"AtVeryEnd", {{65536 - 15, "Award Software "}, {65536 - 27, "i810-ITE8712"}},
-                   1, PELLIX_MARKER_I810_ITE8712},
-        MarkerCase{"CutByEnd", {{65536 - 14, "Award Softwar"}, {65536 - 5, "VN47 "}}, 0,
+        MarkerCase{"AtVeryEnd",
+                   {{65536 - 15, "Award Software "}, {65536 - 27, "i810-ITE8712"}},
+                   1,
+                   PELLIX_MARKER_I810_ITE8712},
+        MarkerCase{"CutByEnd",
+                   {{65536 - 14, "Award Softwar"}, {65536 - 5, "VN47 "}},
+                   0,
                    PELLIX_MARKER_NONE}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -74,7 +76,6 @@ struct SignatureCase {
     bool found;
 };
 void PrintTo(const SignatureCase& c, std::ostream* os) { *os << c.name; }
-
 
 class BoardTableSearch : public ::testing::TestWithParam<SignatureCase> {};
 
@@ -91,18 +92,17 @@ TEST_P(BoardTableSearch, FindsTheSignatureOnlyOnTheGridAndInsideTheImage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BoardTableSearch,
-    ::testing::Values(SignatureCase{"AtZero", 0, true},
-                      SignatureCase{"OnGrid", 0xE010, true},
-                      SignatureCase{"OffGridByOne", 0xE011, false},
-                      SignatureCase{"OffGridByEight", 0xE018, false},
-                      // The last grid offset whose 32-byte record still fits.
-                      SignatureCase{"LastThatFits", 0xFFD0, true},
-                      // Record would run past the image: not a table.
-                      SignatureCase{"RecordPastEnd", 0xFFE0, false},
-                      SignatureCase{"LastGridOffset", 0xFFF0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BoardTableSearch,
+                         ::testing::Values(SignatureCase{"AtZero", 0, true},
+                                           SignatureCase{"OnGrid", 0xE010, true},
+                                           SignatureCase{"OffGridByOne", 0xE011, false},
+                                           SignatureCase{"OffGridByEight", 0xE018, false},
+                                           // The last grid offset whose 32-byte record still fits.
+                                           SignatureCase{"LastThatFits", 0xFFD0, true},
+                                           // Record would run past the image: not a table.
+                                           SignatureCase{"RecordPastEnd", 0xFFE0, false},
+                                           SignatureCase{"LastGridOffset", 0xFFF0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BoardTableSearch, FirstSignatureOnTheGridWins) {
     auto image = BlankImage();
@@ -174,7 +174,6 @@ struct DecodeCase {
 };
 void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
-
 class Decode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Decode, NamesEachPresentComponentInKindOrder) {
@@ -185,20 +184,27 @@ TEST_P(Decode, NamesEachPresentComponentInKindOrder) {
               1);
     EXPECT_EQ(Components(info), GetParam().expected);
     EXPECT_EQ(info.boardTableLength, 32);
-    EXPECT_EQ(0, std::memcmp(info.boardTable.bytes, Record(0xA2, GetParam().byte2,
-                                                           GetParam().byte3).data(), 32));
+    EXPECT_EQ(0, std::memcmp(info.boardTable.bytes,
+                             Record(0xA2, GetParam().byte2, GetParam().byte3).data(), 32));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Decode,
     ::testing::Values(
-        DecodeCase{"LanAndAudio", 0x12, 0x00,
+        DecodeCase{"LanAndAudio",
+                   0x12,
+                   0x00,
                    {{PELLIX_KIND_LAN, 1, "Realtek RTL8139C"}, {PELLIX_KIND_AUDIO, 2, "AD1881A"}}},
         DecodeCase{"NothingOnboard", 0x00, 0x00, {}},
-        DecodeCase{"MonitorAndVga", 0x00, 0x31,
-                   {{PELLIX_KIND_MONITOR, 3, "Winbond W83627HF"}, {PELLIX_KIND_VGA, 1, "Intel 82810"}}},
+        DecodeCase{
+            "MonitorAndVga",
+            0x00,
+            0x31,
+            {{PELLIX_KIND_MONITOR, 3, "Winbond W83627HF"}, {PELLIX_KIND_VGA, 1, "Intel 82810"}}},
         // Entries the ini does not name (M02, and 15 beyond every NUM) get empty names.
-        DecodeCase{"AllFourSomeUnnamed", 0x2F, 0x21,
+        DecodeCase{"AllFourSomeUnnamed",
+                   0x2F,
+                   0x21,
                    {{PELLIX_KIND_LAN, 2, "Intel 82562ET"},
                     {PELLIX_KIND_AUDIO, 15, ""},
                     {PELLIX_KIND_MONITOR, 2, ""},
@@ -239,8 +245,8 @@ TEST(ComponentNamesAcrossCalls, MissingIniGivesEmptyNamesAndLaterCallsKeepWhatWa
 
     BoardInfo first{};
     ASSERT_EQ(DecodeBoardTable(first, record, ini, names), 1);
-    EXPECT_EQ(Components(first), (std::vector<Component>{{PELLIX_KIND_LAN, 1, ""},
-                                                         {PELLIX_KIND_AUDIO, 2, ""}}));
+    EXPECT_EQ(Components(first),
+              (std::vector<Component>{{PELLIX_KIND_LAN, 1, ""}, {PELLIX_KIND_AUDIO, 2, ""}}));
 
     dir.Write("quillon.ini", kIni);
     BoardInfo second{};
@@ -252,8 +258,9 @@ TEST(ComponentNamesAcrossCalls, MissingIniGivesEmptyNamesAndLaterCallsKeepWhatWa
     dir.Write("quillon.ini", "[AUDIO]\nNUM=2\nA02=Creative CT5880\n");
     BoardInfo third{};
     ASSERT_EQ(DecodeBoardTable(third, record, ini, names), 1);
-    EXPECT_EQ(Components(third), (std::vector<Component>{{PELLIX_KIND_LAN, 1, "Realtek RTL8139C"},
-                                                         {PELLIX_KIND_AUDIO, 2, "Creative CT5880"}}));
+    EXPECT_EQ(Components(third),
+              (std::vector<Component>{{PELLIX_KIND_LAN, 1, "Realtek RTL8139C"},
+                                      {PELLIX_KIND_AUDIO, 2, "Creative CT5880"}}));
     std::filesystem::remove(ini);
     BoardInfo fourth{};
     ASSERT_EQ(DecodeBoardTable(fourth, record, ini, names), 1);
@@ -296,7 +303,6 @@ struct NameCase {
     std::string entry;  // what lands in the 32-byte field
 };
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
-
 
 class LongNames : public ::testing::TestWithParam<NameCase> {};
 

@@ -55,7 +55,8 @@ TEST_F(ReadBoardInfoTest, DecodesABoardFromTheSegmentAtF0000) {
     Put(*image, 0x4101, "i810-ITE8712");
     Put(*image, 0xE010, "QZRT" + Record(0xA2, 0x12, 0x00));
     std::string devMem = test::WriteDevMem(dir_, *image);
-    std::string ini = dir_.Write("quillon.ini", "[LAN]\nNUM=1\nL01=Lan\n[AUDIO]\nNUM=2\nA02=Audio\n");
+    std::string ini =
+        dir_.Write("quillon.ini", "[LAN]\nNUM=1\nL01=Lan\n[AUDIO]\nNUM=2\nA02=Audio\n");
 
     ASSERT_EQ(ReadBoardInfo(devMem, ini, names_, &info_), 1);
     EXPECT_EQ(info_.awardBios, 1);
@@ -92,8 +93,7 @@ TEST_F(ReadBoardInfoTest, TableMissingOrRefusedStillReportsTheMarkers) {
 }
 
 TEST_F(ReadBoardInfoTest, AbsentDeviceAnswersZeroSilently) {
-    EXPECT_EQ(ReadBoardInfo(dir_.File("no-such-mem"), dir_.File("quillon.ini"), names_, &info_),
-              0);
+    EXPECT_EQ(ReadBoardInfo(dir_.File("no-such-mem"), dir_.File("quillon.ini"), names_, &info_), 0);
     EXPECT_TRUE(InfoUntouched());
     EXPECT_TRUE(g_messages.empty());
 }
@@ -151,9 +151,9 @@ TEST_F(ReadBoardInfoTest, OnlyAFailedOpenShowsOpenDeviceFailure) {
 TEST_F(ReadBoardInfoTest, NullRecordIsRefused) {
     auto image = BlankImage();
     Put(*image, 0, "QZRT" + Record(0xA2, 0x12, 0x00));
-    EXPECT_EQ(ReadBoardInfo(test::WriteDevMem(dir_, *image), dir_.File("quillon.ini"), names_,
-                            nullptr),
-              0);
+    EXPECT_EQ(
+        ReadBoardInfo(test::WriteDevMem(dir_, *image), dir_.File("quillon.ini"), names_, nullptr),
+        0);
 }
 
 TEST(MessageHandler, DefaultWritesTitleAndTextToStandardError) {

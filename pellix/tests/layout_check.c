@@ -27,12 +27,12 @@
 
 static int failures = 0;
 
-#define CHECK(condition)                                                   \
-    do {                                                                   \
-        if (!(condition)) {                                                \
+#define CHECK(condition)                                                            \
+    do {                                                                            \
+        if (!(condition)) {                                                         \
             fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
-            ++failures;                                                    \
-        }                                                                  \
+            ++failures;                                                             \
+        }                                                                           \
     } while (0)
 
 typedef int (*GetHWInfoFn)(BoardInfo*);
@@ -200,8 +200,10 @@ int main(int argc, char** argv) {
         return MakeShortFixture(argv[2]);
     }
     if (argc < 2) {
-        fprintf(stderr, "usage: %s LIB [--fake-board | --short-mem] | --make-fixture DIR |"
-                        " --make-short-fixture DIR\n", argv[0]);
+        fprintf(stderr,
+                "usage: %s LIB [--fake-board | --short-mem] | --make-fixture DIR |"
+                " --make-short-fixture DIR\n",
+                argv[0]);
         return 2;
     }
     CheckLayout();

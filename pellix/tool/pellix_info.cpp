@@ -3,12 +3,12 @@
 // Exit status: 0 when a board table was found and decoded, 1 otherwise.
 #include <dlfcn.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "pellix/pellix.h"
 

@@ -49,9 +49,16 @@ TEST(Profile, NumbersTakeTheLeadingDigits) {
         int expected;
     };
     const Case cases[] = {
-        {"7", 7},   {"12abc", 12},        {"-4", -4},        {"+5", 5},
-        {"abc", 0}, {"", 0},              {"0x10", 0},       {"99999999999999999999", INT_MAX},
-        {"-99999999999999999999", INT_MIN}, {" 15 ", 15},
+        {"7", 7},
+        {"12abc", 12},
+        {"-4", -4},
+        {"+5", 5},
+        {"abc", 0},
+        {"", 0},
+        {"0x10", 0},
+        {"99999999999999999999", INT_MAX},
+        {"-99999999999999999999", INT_MIN},
+        {" 15 ", 15},
     };
     for (const Case& c : cases) {
         Profile p = Profile::Parse(std::string("[S]\nN=") + c.value + "\n");

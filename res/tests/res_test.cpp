@@ -31,10 +31,7 @@ struct Expected {
     Kind kind;
 };
 
-std::string str(const QString& s)
-{
-    return s.toStdString();
-}
+std::string str(const QString& s) { return s.toStdString(); }
 
 struct TabSize {
     int width;
@@ -45,8 +42,7 @@ struct TabSize {
 const TabSize kTabSizes[11] = {{60, 43}, {32, 43}, {51, 43}, {59, 41}, {51, 43}, {57, 35},
                                {33, 43}, {60, 43}, {55, 43}, {60, 43}, {52, 43}};
 
-std::vector<Expected> inventory()
-{
+std::vector<Expected> inventory() {
     std::vector<Expected> all = {
         {BitmapPath(200), 640, 480, Kind::Colours256},  // skin
         {BitmapPath(201), 480, 366, Kind::Colours256},  // page backdrop
@@ -64,8 +60,8 @@ std::vector<Expected> inventory()
         {BitmapPath(207), 35, 58, Kind::TrueColour},
         {BitmapPath(208), 35, 58, Kind::TrueColour},
         {BitmapPath(209), 35, 58, Kind::TrueColour},
-        {BitmapPath(210), 256, 16, Kind::TrueColour},   // device class icons
-        {BitmapPath(211), 128, 16, Kind::Colours16},    // DMI branch icons
+        {BitmapPath(210), 256, 16, Kind::TrueColour},  // device class icons
+        {BitmapPath(211), 128, 16, Kind::Colours16},   // DMI branch icons
         {TexturePath(161), 256, 256, Kind::Colours256},
         {TexturePath(162), 256, 256, Kind::Colours256},
         {TexturePath(163), 1024, 256, Kind::Colours256},
@@ -80,19 +76,17 @@ std::vector<Expected> inventory()
             all.push_back({IconPath(id, size), size, size, Kind::Icon});
     for (int pos = 0; pos < 11; ++pos)
         for (int f = 0; f < 8; ++f)
-            all.push_back({BitmapPath(212 + 8 * pos + f), kTabSizes[pos].width, kTabSizes[pos].height,
-                           f < 4 ? Kind::Colours256 : Kind::Colours16});
+            all.push_back({BitmapPath(212 + 8 * pos + f), kTabSizes[pos].width,
+                           kTabSizes[pos].height, f < 4 ? Kind::Colours256 : Kind::Colours16});
     return all;
 }
 
-QImage load(const QString& path)
-{
+QImage load(const QString& path) {
     QImage img(path);
     return img;
 }
 
-TEST(Resources, EveryPictureLoadsAtItsSizeAndDepth)
-{
+TEST(Resources, EveryPictureLoadsAtItsSizeAndDepth) {
     for (const Expected& e : inventory()) {
         SCOPED_TRACE(str(e.path));
         const QImage img = load(e.path);
@@ -101,7 +95,8 @@ TEST(Resources, EveryPictureLoadsAtItsSizeAndDepth)
         EXPECT_EQ(img.height(), e.height);
         switch (e.kind) {
         case Kind::Mono:
-            EXPECT_TRUE(img.format() == QImage::Format_Mono || img.format() == QImage::Format_Indexed8);
+            EXPECT_TRUE(img.format() == QImage::Format_Mono ||
+                        img.format() == QImage::Format_Indexed8);
             EXPECT_LE(img.colorCount(), 2);
             break;
         case Kind::Colours16:
@@ -126,8 +121,7 @@ TEST(Resources, EveryPictureLoadsAtItsSizeAndDepth)
 // AND with the mask, then OR with the picture: the background may change
 // only where the mask is black, so the picture must be black wherever the
 // mask is white, and the mask may hold nothing but black and white.
-void expectMaskPair(const QString& framePath, const QString& maskPath)
-{
+void expectMaskPair(const QString& framePath, const QString& maskPath) {
     SCOPED_TRACE(str(framePath) + " with " + str(maskPath));
     const QImage frame = load(framePath).convertToFormat(QImage::Format_RGB32);
     const QImage mask = load(maskPath).convertToFormat(QImage::Format_RGB32);
@@ -154,8 +148,7 @@ void expectMaskPair(const QString& framePath, const QString& maskPath)
     EXPECT_GT(background, 0) << "mask hides the whole background";
 }
 
-TEST(Resources, TabFramesStayInsideTheirMasks)
-{
+TEST(Resources, TabFramesStayInsideTheirMasks) {
     for (int pos = 0; pos < 11; ++pos)
         for (int f = 0; f < 4; ++f)
             expectMaskPair(BitmapPath(212 + 8 * pos + f), BitmapPath(216 + 8 * pos + f));
@@ -164,11 +157,11 @@ TEST(Resources, TabFramesStayInsideTheirMasks)
 // A tab picture is centred in a 60-pixel field that starts 3 pixels inside
 // the selected tab, whose bevel is 4 pixels wide: the drawing keeps at least
 // 4 pixels of that field free on either side, or it pokes over the bevel.
-TEST(Resources, TabPicturesKeepClearOfTheSelectedBevel)
-{
+TEST(Resources, TabPicturesKeepClearOfTheSelectedBevel) {
     for (int pos = 0; pos < 11; ++pos)
         for (int f = 0; f < 4; ++f) {
-            const QImage mask = load(BitmapPath(216 + 8 * pos + f)).convertToFormat(QImage::Format_RGB32);
+            const QImage mask =
+                load(BitmapPath(216 + 8 * pos + f)).convertToFormat(QImage::Format_RGB32);
             ASSERT_FALSE(mask.isNull());
             const int offset = (60 - mask.width()) / 2;
             int leftmost = mask.width(), rightmost = -1;
@@ -185,8 +178,7 @@ TEST(Resources, TabPicturesKeepClearOfTheSelectedBevel)
 }
 
 // WCAG contrast of two colours.
-double luminance(QRgb c)
-{
+double luminance(QRgb c) {
     auto channel = [](int v) {
         const double s = v / 255.0;
         return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
@@ -194,16 +186,14 @@ double luminance(QRgb c)
     return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
 }
 
-double contrast(QRgb a, QRgb b)
-{
+double contrast(QRgb a, QRgb b) {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The worst contrast of a text colour over a rectangle of the window, which
 // the page backdrop (bitmap 201) fills from (20, 60).
-double worstContrast(const QImage& backdrop, const QRect& window, QRgb text)
-{
+double worstContrast(const QImage& backdrop, const QRect& window, QRgb text) {
     double worst = 100;
     const QRect area = window.translated(-20, -60);
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -212,8 +202,7 @@ double worstContrast(const QImage& backdrop, const QRect& window, QRgb text)
     return worst;
 }
 
-TEST(Resources, PageTextsStayReadableOnTheBackdrop)
-{
+TEST(Resources, PageTextsStayReadableOnTheBackdrop) {
     const QImage backdrop = load(BitmapPath(201)).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(backdrop.isNull());
     // The "Update screen per ... seconds" rows of the voltage (slider at
@@ -228,24 +217,25 @@ TEST(Resources, PageTextsStayReadableOnTheBackdrop)
     }
     // Below them the charts' scales and the usage pages write white and
     // yellow straight onto the backdrop.
-    EXPECT_GE(worstContrast(backdrop, QRect(QPoint(24, 200), QPoint(495, 420)), qRgb(255, 255, 255)), 4.5);
+    EXPECT_GE(
+        worstContrast(backdrop, QRect(QPoint(24, 200), QPoint(495, 420)), qRgb(255, 255, 255)),
+        4.5);
 }
 
-TEST(Resources, TabFramesAnimate)
-{
+TEST(Resources, TabFramesAnimate) {
     // The selected tab cycles through its four frames; identical frames
     // would make it look frozen.
     for (int pos = 0; pos < 11; ++pos) {
         SCOPED_TRACE(pos);
         const QImage first = load(BitmapPath(212 + 8 * pos)).convertToFormat(QImage::Format_RGB32);
         for (int f = 1; f < 4; ++f)
-            EXPECT_FALSE(first == load(BitmapPath(212 + 8 * pos + f)).convertToFormat(QImage::Format_RGB32))
+            EXPECT_FALSE(first ==
+                         load(BitmapPath(212 + 8 * pos + f)).convertToFormat(QImage::Format_RGB32))
                 << "frame " << f << " equals frame 0";
     }
 }
 
-TEST(Resources, ButtonsAndSymbolStayInsideTheirMasks)
-{
+TEST(Resources, ButtonsAndSymbolStayInsideTheirMasks) {
     expectMaskPair(BitmapPath(174), BitmapPath(176));
     expectMaskPair(BitmapPath(175), BitmapPath(176));
     for (int id = 206; id <= 209; ++id)
@@ -253,8 +243,7 @@ TEST(Resources, ButtonsAndSymbolStayInsideTheirMasks)
     expectMaskPair(BitmapPath(169), BitmapPath(170));
 }
 
-TEST(Resources, HelpMaskIsTheButtonEllipse)
-{
+TEST(Resources, HelpMaskIsTheButtonEllipse) {
     // The hit region is the ellipse filling 100 x 38; the corners must show
     // the skin and the middle must be button.
     const QImage mask = load(BitmapPath(176)).convertToFormat(QImage::Format_RGB32);
@@ -266,8 +255,7 @@ TEST(Resources, HelpMaskIsTheButtonEllipse)
     EXPECT_EQ(mask.pixel(50, 1) & 0xFFFFFF, 0u);
 }
 
-double meanRedness(const QImage& icon)
-{
+double meanRedness(const QImage& icon) {
     const QImage img = icon.convertToFormat(QImage::Format_ARGB32);
     double sum = 0, n = 0;
     for (int y = 0; y < img.height(); ++y)
@@ -281,8 +269,7 @@ double meanRedness(const QImage& icon)
     return n > 0 ? sum / n : 0;
 }
 
-TEST(Resources, AlarmTrayIconIsClearlyDifferent)
-{
+TEST(Resources, AlarmTrayIconIsClearlyDifferent) {
     // The tray icon alternates between these two while an alarm is active;
     // at tray size the blink must still be obvious.
     for (int size : {16, 22, 32}) {
@@ -298,8 +285,7 @@ TEST(Resources, AlarmTrayIconIsClearlyDifferent)
     }
 }
 
-TEST(Resources, CursorHotSpotIsTheArrowTip)
-{
+TEST(Resources, CursorHotSpotIsTheArrowTip) {
     const QImage cursor = load(CursorPath(181)).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(cursor.isNull());
     EXPECT_EQ(qAlpha(cursor.pixel(0, 0)), 255);
@@ -314,8 +300,7 @@ TEST(Resources, CursorHotSpotIsTheArrowTip)
         }
 }
 
-TEST(Resources, MeshesAreDirectXFiles)
-{
+TEST(Resources, MeshesAreDirectXFiles) {
     struct Mesh {
         int id;
         const char* header;
@@ -332,8 +317,7 @@ TEST(Resources, MeshesAreDirectXFiles)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QGuiApplication app(argc, argv);

@@ -6,8 +6,7 @@
 
 namespace senvik {
 
-int FanFromValue(double rpm)
-{
+int FanFromValue(double rpm) {
     if (std::isnan(rpm) || rpm < 0.0)
         return -1;
     if (rpm >= static_cast<double>(std::numeric_limits<int>::max()))
@@ -15,8 +14,7 @@ int FanFromValue(double rpm)
     return static_cast<int>(rpm);
 }
 
-uint32_t RawFromCelsius(double celsius)
-{
+uint32_t RawFromCelsius(double celsius) {
     if (std::isnan(celsius))
         return 0;
     const double milli = std::round(celsius * 1000.0);

@@ -1,5 +1,6 @@
 // Channel names and kinds shared by both sensor sources.
-#pragma once
+#ifndef SENVIK_SRC_CHANNELS_H
+#define SENVIK_SRC_CHANNELS_H
 
 #include "senvik/senvik.h"
 
@@ -12,10 +13,18 @@ namespace senvik {
 inline constexpr std::array<std::string_view, SENVIK_CHANNEL_COUNT> kChannelNames = {
     "P12V", "N12V", "P5V", "N5V", "P3V3", "VCore", "CpuTemp", "SysTemp", "CpuFan", "ChassisFan"};
 
-inline constexpr bool IsValidChannel(int channel) { return channel >= 0 && channel < SENVIK_CHANNEL_COUNT; }
-inline constexpr bool IsVoltage(int channel) { return channel >= SENVIK_P12V && channel <= SENVIK_VCORE; }
-inline constexpr bool IsTemperature(int channel) { return channel == SENVIK_CPU_TEMP || channel == SENVIK_SYS_TEMP; }
-inline constexpr bool IsFan(int channel) { return channel == SENVIK_CPU_FAN || channel == SENVIK_CHASSIS_FAN; }
+inline constexpr bool IsValidChannel(int channel) {
+    return channel >= 0 && channel < SENVIK_CHANNEL_COUNT;
+}
+inline constexpr bool IsVoltage(int channel) {
+    return channel >= SENVIK_P12V && channel <= SENVIK_VCORE;
+}
+inline constexpr bool IsTemperature(int channel) {
+    return channel == SENVIK_CPU_TEMP || channel == SENVIK_SYS_TEMP;
+}
+inline constexpr bool IsFan(int channel) {
+    return channel == SENVIK_CPU_FAN || channel == SENVIK_CHASSIS_FAN;
+}
 
 // What a reader hands back for a channel the board does not carry.
 inline constexpr double AbsentValue(int channel) { return IsFan(channel) ? -1.0 : 0.0; }
@@ -45,3 +54,5 @@ int FanFromValue(double rpm);
 uint32_t RawFromCelsius(double celsius);
 
 }  // namespace senvik
+
+#endif  // SENVIK_SRC_CHANNELS_H

@@ -13,13 +13,11 @@ namespace {
 
 std::unique_ptr<senvik::SensorSource> g_source;
 
-double ReadChannel(int channel)
-{
+double ReadChannel(int channel) {
     return g_source ? g_source->Read(channel) : senvik::AbsentValue(channel);
 }
 
-int ReadTemperature(int channel, float* celsius, uint32_t* raw)
-{
+int ReadTemperature(int channel, float* celsius, uint32_t* raw) {
     const bool present = g_source && g_source->Present(channel);
     const double value = ReadChannel(channel);
     if (celsius)
@@ -33,8 +31,7 @@ int ReadTemperature(int channel, float* celsius, uint32_t* raw)
 
 extern "C" {
 
-int DRV_OpenDevFile(void)
-{
+int DRV_OpenDevFile(void) {
     g_source.reset();
     const char* simulation = std::getenv("SENVIK_SIMULATE");
     if (simulation && *simulation)
@@ -44,14 +41,12 @@ int DRV_OpenDevFile(void)
     return g_source ? 1 : 0;
 }
 
-int DRV_CloseDevFile(void)
-{
+int DRV_CloseDevFile(void) {
     g_source.reset();
     return 1;
 }
 
-int DRV_Initial(ChipInfo* info)
-{
+int DRV_Initial(ChipInfo* info) {
     if (!g_source || !info)
         return 0;
     *info = g_source->Chip();
@@ -65,20 +60,20 @@ double DRV_VinN5Voltage(void) { return ReadChannel(SENVIK_N5V); }
 double DRV_VinP3_3Voltage(void) { return ReadChannel(SENVIK_P3V3); }
 double DRV_VCoreaVoltage(void) { return ReadChannel(SENVIK_VCORE); }
 
-int DRV_CPUTemperature(float* celsius, uint32_t* raw) { return ReadTemperature(SENVIK_CPU_TEMP, celsius, raw); }
-int DRV_SYSTemperature(float* celsius, uint32_t* raw) { return ReadTemperature(SENVIK_SYS_TEMP, celsius, raw); }
+int DRV_CPUTemperature(float* celsius, uint32_t* raw) {
+    return ReadTemperature(SENVIK_CPU_TEMP, celsius, raw);
+}
+int DRV_SYSTemperature(float* celsius, uint32_t* raw) {
+    return ReadTemperature(SENVIK_SYS_TEMP, celsius, raw);
+}
 
 int DRV_CPUFanSpeed(void) { return senvik::FanFromValue(ReadChannel(SENVIK_CPU_FAN)); }
 int DRV_CHAFanSpeed(void) { return senvik::FanFromValue(ReadChannel(SENVIK_CHASSIS_FAN)); }
 int DRV_PWRFanSpeed(void) { return -1; }
 
-int DRV_ChannelPresent(int channel)
-{
-    return g_source && g_source->Present(channel) ? 1 : 0;
-}
+int DRV_ChannelPresent(int channel) { return g_source && g_source->Present(channel) ? 1 : 0; }
 
-int DRV_ChannelLimits(int channel, double* upper, double* lower)
-{
+int DRV_ChannelLimits(int channel, double* upper, double* lower) {
     if (!g_source || !senvik::IsValidChannel(channel))
         return 0;
     const senvik::ChannelLimits limits = g_source->Limits(channel);

@@ -33,21 +33,28 @@ struct ChannelLabels {
     std::vector<std::string_view> labels;
 };
 
-const std::vector<ChannelLabels>& LabelTable()
-{
+const std::vector<ChannelLabels>& LabelTable() {
     static const std::vector<ChannelLabels> table = {
         {SENVIK_P12V, {"+12V", "12V", "+12 V", "12 V", "+12Vin", "12VIN", "V12", "+12 Voltage"}},
         {SENVIK_N12V, {"-12V", "-12 V", "-12Vin"}},
         {SENVIK_P5V, {"+5V", "5V", "+5 V", "5 V", "+5Vin", "5VIN", "V5", "VCC5", "5VCC"}},
         {SENVIK_N5V, {"-5V", "-5 V", "-5Vin"}},
-        {SENVIK_P3V3, {"+3.3V", "3.3V", "+3.3 V", "3.3 V", "+3.3Vin", "3.3VIN", "3VCC", "V3.3", "+3V3", "3V3", "VCC3"}},
-        {SENVIK_VCORE, {"Vcore", "CPU Core", "CPU Vcore", "Vcore 1", "Vcore1", "Vcore A", "CPUVCORE", "CPU Voltage"}},
+        {SENVIK_P3V3,
+         {"+3.3V", "3.3V", "+3.3 V", "3.3 V", "+3.3Vin", "3.3VIN", "3VCC", "V3.3", "+3V3", "3V3",
+          "VCC3"}},
+        {SENVIK_VCORE,
+         {"Vcore", "CPU Core", "CPU Vcore", "Vcore 1", "Vcore1", "Vcore A", "CPUVCORE",
+          "CPU Voltage"}},
         // Not "CPUTIN": on today's boards the processor's own sensor is the
         // better reading, so that label is only the last resort (below).
         {SENVIK_CPU_TEMP, {"CPU Temp", "CPU Temperature", "CPU"}},
-        {SENVIK_SYS_TEMP, {"M/B Temp", "MB Temp", "Sys Temp", "System Temp", "SYSTIN", "Board Temp", "Motherboard", "M/B"}},
+        {SENVIK_SYS_TEMP,
+         {"M/B Temp", "MB Temp", "Sys Temp", "System Temp", "SYSTIN", "Board Temp", "Motherboard",
+          "M/B"}},
         {SENVIK_CPU_FAN, {"CPU Fan", "CPU_FAN", "CPUFAN", "CPU Fan Speed", "Processor Fan"}},
-        {SENVIK_CHASSIS_FAN, {"Case Fan", "Chassis Fan", "CHA_FAN", "CHA Fan", "Chassis", "Sys Fan", "System Fan", "SYSFAN"}},
+        {SENVIK_CHASSIS_FAN,
+         {"Case Fan", "Chassis Fan", "CHA_FAN", "CHA Fan", "Chassis", "Sys Fan", "System Fan",
+          "SYSFAN"}},
     };
     return table;
 }
@@ -64,34 +71,68 @@ struct ChipConvention {
     std::vector<ConventionalInput> inputs;
 };
 
-const std::vector<ChipConvention>& ConventionTable()
-{
+const std::vector<ChipConvention>& ConventionTable() {
     static const std::vector<ChipConvention> table = {
         {{"w83782d", "w83627hf"},
-         {{"in0", SENVIK_VCORE}, {"in2", SENVIK_P3V3}, {"in3", SENVIK_P5V}, {"in4", SENVIK_P12V},
-          {"in5", SENVIK_N12V}, {"in6", SENVIK_N5V}, {"temp1", SENVIK_SYS_TEMP}, {"temp2", SENVIK_CPU_TEMP},
-          {"fan1", SENVIK_CHASSIS_FAN}, {"fan2", SENVIK_CPU_FAN}}},
+         {{"in0", SENVIK_VCORE},
+          {"in2", SENVIK_P3V3},
+          {"in3", SENVIK_P5V},
+          {"in4", SENVIK_P12V},
+          {"in5", SENVIK_N12V},
+          {"in6", SENVIK_N5V},
+          {"temp1", SENVIK_SYS_TEMP},
+          {"temp2", SENVIK_CPU_TEMP},
+          {"fan1", SENVIK_CHASSIS_FAN},
+          {"fan2", SENVIK_CPU_FAN}}},
         {{"via686a"},
-         {{"in0", SENVIK_VCORE}, {"in2", SENVIK_P3V3}, {"in3", SENVIK_P5V}, {"in4", SENVIK_P12V},
-          {"temp1", SENVIK_CPU_TEMP}, {"temp2", SENVIK_SYS_TEMP}, {"fan1", SENVIK_CPU_FAN},
+         {{"in0", SENVIK_VCORE},
+          {"in2", SENVIK_P3V3},
+          {"in3", SENVIK_P5V},
+          {"in4", SENVIK_P12V},
+          {"temp1", SENVIK_CPU_TEMP},
+          {"temp2", SENVIK_SYS_TEMP},
+          {"fan1", SENVIK_CPU_FAN},
           {"fan2", SENVIK_CHASSIS_FAN}}},
         {{"pc87366"},
-         {{"in0", SENVIK_VCORE}, {"in8", SENVIK_P3V3}, {"temp1", SENVIK_CPU_TEMP}, {"temp3", SENVIK_SYS_TEMP},
-          {"fan1", SENVIK_CPU_FAN}, {"fan2", SENVIK_CHASSIS_FAN}}},
+         {{"in0", SENVIK_VCORE},
+          {"in8", SENVIK_P3V3},
+          {"temp1", SENVIK_CPU_TEMP},
+          {"temp3", SENVIK_SYS_TEMP},
+          {"fan1", SENVIK_CPU_FAN},
+          {"fan2", SENVIK_CHASSIS_FAN}}},
         {{"sis5595"},
-         {{"in0", SENVIK_VCORE}, {"in2", SENVIK_P3V3}, {"in3", SENVIK_P5V}, {"in4", SENVIK_P12V},
-          {"temp1", SENVIK_CPU_TEMP}, {"fan1", SENVIK_CPU_FAN}, {"fan2", SENVIK_CHASSIS_FAN}}},
+         {{"in0", SENVIK_VCORE},
+          {"in2", SENVIK_P3V3},
+          {"in3", SENVIK_P5V},
+          {"in4", SENVIK_P12V},
+          {"temp1", SENVIK_CPU_TEMP},
+          {"fan1", SENVIK_CPU_FAN},
+          {"fan2", SENVIK_CHASSIS_FAN}}},
         {{"it87"},
-         {{"in0", SENVIK_VCORE}, {"in2", SENVIK_P3V3}, {"in3", SENVIK_P5V}, {"in4", SENVIK_P12V},
-          {"in5", SENVIK_N12V}, {"in6", SENVIK_N5V}, {"temp1", SENVIK_CPU_TEMP}, {"temp2", SENVIK_SYS_TEMP},
-          {"fan1", SENVIK_CPU_FAN}, {"fan2", SENVIK_CHASSIS_FAN}}},
+         {{"in0", SENVIK_VCORE},
+          {"in2", SENVIK_P3V3},
+          {"in3", SENVIK_P5V},
+          {"in4", SENVIK_P12V},
+          {"in5", SENVIK_N12V},
+          {"in6", SENVIK_N5V},
+          {"temp1", SENVIK_CPU_TEMP},
+          {"temp2", SENVIK_SYS_TEMP},
+          {"fan1", SENVIK_CPU_FAN},
+          {"fan2", SENVIK_CHASSIS_FAN}}},
         {{"smsc47m192"},
-         {{"in1", SENVIK_VCORE}, {"in2", SENVIK_P3V3}, {"in3", SENVIK_P5V}, {"in4", SENVIK_P12V},
-          {"temp1", SENVIK_SYS_TEMP}, {"temp2", SENVIK_CPU_TEMP}}},
+         {{"in1", SENVIK_VCORE},
+          {"in2", SENVIK_P3V3},
+          {"in3", SENVIK_P5V},
+          {"in4", SENVIK_P12V},
+          {"temp1", SENVIK_SYS_TEMP},
+          {"temp2", SENVIK_CPU_TEMP}}},
         // Today's Nuvoton/Winbond Super I/O chips: core voltage on in0, the
         // CPU fan header on fan2 and the system fan header on fan1.
         {{"nct67*", "w83627ehf", "w83627dhg", "w83667hg"},
-         {{"in0", SENVIK_VCORE}, {"in3", SENVIK_P3V3}, {"fan1", SENVIK_CHASSIS_FAN}, {"fan2", SENVIK_CPU_FAN}}},
+         {{"in0", SENVIK_VCORE},
+          {"in3", SENVIK_P3V3},
+          {"fan1", SENVIK_CHASSIS_FAN},
+          {"fan2", SENVIK_CPU_FAN}}},
     };
     return table;
 }
@@ -103,8 +144,7 @@ struct CpuSensor {
     std::vector<std::string_view> labels;
 };
 
-const std::vector<CpuSensor>& CpuSensorTable()
-{
+const std::vector<CpuSensor>& CpuSensorTable() {
     static const std::vector<CpuSensor> table = {
         {"coretemp", {"Package id 0"}},
         {"k10temp", {"Tdie", "Tctl"}},
@@ -112,8 +152,7 @@ const std::vector<CpuSensor>& CpuSensorTable()
     return table;
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -124,8 +163,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::string_view Trim(std::string_view s)
-{
+std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n'))
@@ -133,15 +171,13 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-bool DriverMatches(std::string_view pattern, std::string_view driver)
-{
+bool DriverMatches(std::string_view pattern, std::string_view driver) {
     if (!pattern.empty() && pattern.back() == '*')
         return driver.substr(0, pattern.size() - 1) == pattern.substr(0, pattern.size() - 1);
     return driver == pattern;
 }
 
-sensors_feature_type FeatureTypeOf(int channel)
-{
+sensors_feature_type FeatureTypeOf(int channel) {
     if (IsVoltage(channel))
         return SENSORS_FEATURE_IN;
     if (IsTemperature(channel))
@@ -149,8 +185,7 @@ sensors_feature_type FeatureTypeOf(int channel)
     return SENSORS_FEATURE_FAN;
 }
 
-sensors_subfeature_type InputOf(sensors_feature_type type)
-{
+sensors_subfeature_type InputOf(sensors_feature_type type) {
     switch (type) {
     case SENSORS_FEATURE_IN:
         return SENSORS_SUBFEATURE_IN_INPUT;
@@ -192,8 +227,7 @@ struct Candidate {
     bool cpuSensor = false;
 };
 
-std::vector<Input> InputsOf(const sensors_chip_name* chip)
-{
+std::vector<Input> InputsOf(const sensors_chip_name* chip) {
     std::vector<Input> inputs;
     int featureIndex = 0;
     while (const sensors_feature* feature = sensors_get_features(chip, &featureIndex)) {
@@ -217,8 +251,7 @@ std::vector<Input> InputsOf(const sensors_chip_name* chip)
 
 // Label first, then the chip family's conventional wiring for inputs that
 // carry no label of their own.
-void MapChannels(Candidate& candidate)
-{
+void MapChannels(Candidate& candidate) {
     std::vector<bool> used(candidate.inputs.size(), false);
     for (const ChannelLabels& entry : LabelTable()) {
         const sensors_feature_type type = FeatureTypeOf(entry.channel);
@@ -228,7 +261,8 @@ void MapChannels(Candidate& candidate)
             for (size_t i = 0; i < candidate.inputs.size(); ++i) {
                 const Input& input = candidate.inputs[i];
                 if (!used[i] && input.type == type && EqualsIgnoreCase(input.label, label)) {
-                    candidate.channels[entry.channel] = Binding{candidate.chip, input.feature, input.subfeature};
+                    candidate.channels[entry.channel] =
+                        Binding{candidate.chip, input.feature, input.subfeature};
                     used[i] = true;
                     break;
                 }
@@ -246,7 +280,8 @@ void MapChannels(Candidate& candidate)
                 const Input& input = candidate.inputs[i];
                 if (!used[i] && input.name == conventional.feature && input.label == input.name &&
                     input.type == FeatureTypeOf(conventional.channel)) {
-                    candidate.channels[conventional.channel] = Binding{candidate.chip, input.feature, input.subfeature};
+                    candidate.channels[conventional.channel] =
+                        Binding{candidate.chip, input.feature, input.subfeature};
                     used[i] = true;
                     break;
                 }
@@ -254,19 +289,18 @@ void MapChannels(Candidate& candidate)
         }
         break;
     }
-    candidate.mapped = static_cast<int>(
-        std::count_if(candidate.channels.begin(), candidate.channels.end(), [](const auto& b) { return b.has_value(); }));
+    candidate.mapped =
+        static_cast<int>(std::count_if(candidate.channels.begin(), candidate.channels.end(),
+                                       [](const auto& b) { return b.has_value(); }));
 }
 
-bool IsBound(const ChannelMap& channels, const sensors_chip_name* chip, int subfeature)
-{
+bool IsBound(const ChannelMap& channels, const sensors_chip_name* chip, int subfeature) {
     return std::any_of(channels.begin(), channels.end(), [&](const std::optional<Binding>& b) {
         return b && b->chip == chip && b->subfeature == subfeature;
     });
 }
 
-std::optional<Binding> CpuTemperatureOf(const Candidate& candidate)
-{
+std::optional<Binding> CpuTemperatureOf(const Candidate& candidate) {
     for (const CpuSensor& sensor : CpuSensorTable()) {
         if (candidate.driver != sensor.driver)
             continue;
@@ -278,8 +312,8 @@ std::optional<Binding> CpuTemperatureOf(const Candidate& candidate)
     return std::nullopt;
 }
 
-std::pair<sensors_subfeature_type, sensors_subfeature_type> LimitTypesOf(sensors_feature_type type)
-{
+std::pair<sensors_subfeature_type, sensors_subfeature_type> LimitTypesOf(
+    sensors_feature_type type) {
     switch (type) {
     case SENSORS_FEATURE_IN:
         return {SENSORS_SUBFEATURE_IN_MIN, SENSORS_SUBFEATURE_IN_MAX};
@@ -294,11 +328,11 @@ std::pair<sensors_subfeature_type, sensors_subfeature_type> LimitTypesOf(sensors
 
 // A limit subfeature of a bound input, computed by the configuration like
 // the input itself; nothing when the driver has no such file.
-std::optional<double> ReadSubfeature(const Binding& binding, sensors_subfeature_type type)
-{
+std::optional<double> ReadSubfeature(const Binding& binding, sensors_subfeature_type type) {
     if (type == SENSORS_SUBFEATURE_UNKNOWN)
         return std::nullopt;
-    const sensors_subfeature* subfeature = sensors_get_subfeature(binding.chip, binding.feature, type);
+    const sensors_subfeature* subfeature =
+        sensors_get_subfeature(binding.chip, binding.feature, type);
     double value = 0.0;
     if (!subfeature || !(subfeature->flags & SENSORS_MODE_R) ||
         sensors_get_value(binding.chip, subfeature->number, &value) < 0 || !std::isfinite(value))
@@ -313,10 +347,11 @@ public:
 
     ChipInfo Chip() const override { return info_; }
 
-    bool Present(int channel) override { return IsValidChannel(channel) && channels_[channel].has_value(); }
+    bool Present(int channel) override {
+        return IsValidChannel(channel) && channels_[channel].has_value();
+    }
 
-    double Read(int channel) override
-    {
+    double Read(int channel) override {
         if (!Present(channel))
             return IsValidChannel(channel) ? AbsentValue(channel) : 0.0;
         const Binding& binding = *channels_[channel];
@@ -326,8 +361,7 @@ public:
         return value;
     }
 
-    ChannelLimits Limits(int channel) override
-    {
+    ChannelLimits Limits(int channel) override {
         ChannelLimits limits;
         if (!Present(channel))
             return limits;
@@ -354,7 +388,8 @@ private:
 // 4.096 V on the ITE chip).  The via686a and smsc47m192 drivers scale their
 // inputs themselves.  These lines come before the system's configuration, so
 // a board's own compute line for an input always wins.
-constexpr std::string_view kChipStatements = R"(# Reference-design dividers of the known monitoring chips.
+constexpr std::string_view kChipStatements =
+    R"(# Reference-design dividers of the known monitoring chips.
 chip "w83782d-*" "w83627hf-*"
     compute in3 ((6.8/10)+1)*@, @/((6.8/10)+1)
     compute in4 ((28/10)+1)*@, @/((28/10)+1)
@@ -387,8 +422,7 @@ constexpr std::string_view kChipStatementsName = "built-in chip statements";
 // of the stream can still be traced to its file for the error messages.
 class ConfigText {
 public:
-    void Add(std::string name, std::string_view text)
-    {
+    void Add(std::string name, std::string_view text) {
         pieces_.push_back({std::move(name), lines_ + 1});
         text_.append(text);
         if (!text.empty() && text.back() != '\n')
@@ -399,8 +433,7 @@ public:
     const std::string& Text() const { return text_; }
 
     // The file and the line within it of line `line` of the stream.
-    std::pair<std::string, int> Locate(int line) const
-    {
+    std::pair<std::string, int> Locate(int line) const {
         const Piece* found = nullptr;
         for (const Piece& piece : pieces_)
             if (piece.firstLine <= line)
@@ -423,8 +456,7 @@ private:
 // Set while libsensors parses, for the error handlers.
 const ConfigText* g_config = nullptr;
 
-void ReportParseError(const char* error, const char* file, int line)
-{
+void ReportParseError(const char* error, const char* file, int line) {
     std::string where = file && *file ? file : "sensors configuration";
     if ((!file || !*file) && g_config)
         std::tie(where, line) = g_config->Locate(line);
@@ -433,16 +465,14 @@ void ReportParseError(const char* error, const char* file, int line)
 
 void ReportParseErrorNoFile(const char* error, int line) { ReportParseError(error, nullptr, line); }
 
-[[noreturn]] void ReportFatalError(const char* where, const char* error)
-{
+[[noreturn]] void ReportFatalError(const char* where, const char* error) {
     // libsensors calls this only when memory runs out and cannot carry on.
     Report(std::string(where ? where : "libsensors") + ": " + (error ? error : "fatal error"));
     std::abort();
 }
 
 // The whole of a regular file; on failure the reason goes to *problem.
-bool ReadConfigFile(const std::string& path, std::string* text, std::string* problem)
-{
+bool ReadConfigFile(const std::string& path, std::string* text, std::string* problem) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         *problem = std::string("cannot open: ") + std::strerror(errno);
@@ -474,8 +504,7 @@ bool ReadConfigFile(const std::string& path, std::string* text, std::string* pro
 }
 
 // Runs sensors_init on the text; an empty text is an empty configuration.
-int InitFromText(const ConfigText& config)
-{
+int InitFromText(const ConfigText& config) {
     g_config = &config;
     int result = -SENSORS_ERR_ACCESS_R;
     const std::string& text = config.Text();
@@ -492,8 +521,7 @@ int InitFromText(const ConfigText& config)
 }
 
 // `fallback` is what to read the chips with when `config` cannot be parsed.
-int InitLibsensors(const ConfigText& config, const ConfigText& fallback)
-{
+int InitLibsensors(const ConfigText& config, const ConfigText& fallback) {
     sensors_parse_error = ReportParseErrorNoFile;
     sensors_parse_error_wfn = ReportParseError;
     sensors_fatal_error = ReportFatalError;
@@ -507,8 +535,7 @@ int InitLibsensors(const ConfigText& config, const ConfigText& fallback)
     return result;
 }
 
-std::unique_ptr<SensorSource> OpenConfigured(const ConfigText& config, const ConfigText& fallback)
-{
+std::unique_ptr<SensorSource> OpenConfigured(const ConfigText& config, const ConfigText& fallback) {
     const int result = InitLibsensors(config, fallback);
     if (result != 0) {
         Report(std::string("cannot read the sensors: ") + sensors_strerror(result));
@@ -518,8 +545,9 @@ std::unique_ptr<SensorSource> OpenConfigured(const ConfigText& config, const Con
     std::vector<Candidate> candidates;
     int chipIndex = 0;
     while (const sensors_chip_name* chip = sensors_get_detected_chips(nullptr, &chipIndex)) {
-        Candidate candidate{chip, chip->prefix ? chip->prefix : "", {}, InputsOf(chip), {}, 0,
-                            SENVIK_CHIP_UNKNOWN, false};
+        Candidate candidate{
+            chip, chip->prefix ? chip->prefix : "", {}, InputsOf(chip), {}, 0, SENVIK_CHIP_UNKNOWN,
+            false};
         char name[sizeof ChipInfo{}.chipName];
         if (sensors_snprintf_chip_name(name, sizeof name, chip) < 0)
             std::snprintf(name, sizeof name, "%s", candidate.driver.c_str());
@@ -580,7 +608,8 @@ std::unique_ptr<SensorSource> OpenConfigured(const ConfigText& config, const Con
     if (!main)
         main = cpuChip;
     if (!main) {
-        Report(candidates.empty() ? "no sensor chips found" : "no sensor chip carries a known channel");
+        Report(candidates.empty() ? "no sensor chips found"
+                                  : "no sensor chip carries a known channel");
         sensors_cleanup();
         return nullptr;
     }
@@ -595,8 +624,7 @@ std::unique_ptr<SensorSource> OpenConfigured(const ConfigText& config, const Con
 
 }  // namespace
 
-std::vector<std::string> SystemConfigFiles(const std::string& etcDir)
-{
+std::vector<std::string> SystemConfigFiles(const std::string& etcDir) {
     std::vector<std::string> files;
     // As libsensors itself: sensors3.conf, else the older sensors.conf; a
     // system without either is fine.
@@ -628,8 +656,7 @@ std::vector<std::string> SystemConfigFiles(const std::string& etcDir)
     return files;
 }
 
-std::unique_ptr<SensorSource> OpenSensors(const char* configPath)
-{
+std::unique_ptr<SensorSource> OpenSensors(const char* configPath) {
     ConfigText config;
     std::string text;
     std::string problem;
@@ -642,8 +669,7 @@ std::unique_ptr<SensorSource> OpenSensors(const char* configPath)
     return OpenConfigured(config, ConfigText{});
 }
 
-std::unique_ptr<SensorSource> OpenSystemSensors(const std::string& etcDir)
-{
+std::unique_ptr<SensorSource> OpenSystemSensors(const std::string& etcDir) {
     ConfigText chipStatements;
     chipStatements.Add(std::string(kChipStatementsName), kChipStatements);
     ConfigText config = chipStatements;

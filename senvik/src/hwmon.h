@@ -1,5 +1,6 @@
 // The real chip, read through libsensors.
-#pragma once
+#ifndef SENVIK_SRC_HWMON_H
+#define SENVIK_SRC_HWMON_H
 
 #include "senvik/src/source.h"
 
@@ -32,3 +33,5 @@ std::vector<std::string> SystemConfigFiles(const std::string& etcDir);
 std::string_view ChipStatements();
 
 }  // namespace senvik
+
+#endif  // SENVIK_SRC_HWMON_H

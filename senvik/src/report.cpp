@@ -5,8 +5,7 @@
 
 namespace senvik {
 
-void Report(std::string_view file, int line, std::string_view problem)
-{
+void Report(std::string_view file, int line, std::string_view problem) {
     std::string text = "senvik: ";
     text.append(file);
     if (line > 0) {
@@ -19,8 +18,7 @@ void Report(std::string_view file, int line, std::string_view problem)
     std::fputs(text.c_str(), stderr);
 }
 
-void Report(std::string_view problem)
-{
+void Report(std::string_view problem) {
     std::string text = "senvik: ";
     text.append(problem);
     text += '\n';

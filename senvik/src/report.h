@@ -1,6 +1,7 @@
 // Error reports of the library.  The host program has no handler of ours to
 // install, so reports go to standard error, one line each.
-#pragma once
+#ifndef SENVIK_SRC_REPORT_H
+#define SENVIK_SRC_REPORT_H
 
 #include <string_view>
 
@@ -11,3 +12,5 @@ void Report(std::string_view file, int line, std::string_view problem);
 void Report(std::string_view problem);
 
 }  // namespace senvik
+
+#endif  // SENVIK_SRC_REPORT_H

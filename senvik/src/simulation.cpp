@@ -3,15 +3,15 @@
 #include "senvik/src/channels.h"
 #include "senvik/src/report.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace senvik {
 namespace {
@@ -19,8 +19,7 @@ namespace {
 // A simulation file is a handful of lines; anything this large is not one.
 constexpr off_t kMaxFileSize = 64 * 1024;
 
-std::string_view Trim(std::string_view s)
-{
+std::string_view Trim(std::string_view s) {
     const char* blanks = " \t\r\v\f";
     const size_t first = s.find_first_not_of(blanks);
     if (first == std::string_view::npos)
@@ -29,8 +28,7 @@ std::string_view Trim(std::string_view s)
     return s.substr(first, last - first + 1);
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -42,8 +40,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b)
 }
 
 // Whole-text integer: decimal or 0x hexadecimal, optional sign.
-bool ParseInteger(std::string_view text, long long* out)
-{
+bool ParseInteger(std::string_view text, long long* out) {
     bool negative = false;
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
         negative = text[0] == '-';
@@ -67,8 +64,7 @@ bool ParseInteger(std::string_view text, long long* out)
 }
 
 // Whole-text finite real number in the C locale's notation.
-bool ParseReal(std::string_view text, double* out)
-{
+bool ParseReal(std::string_view text, double* out) {
     if (!text.empty() && text[0] == '+')
         text.remove_prefix(1);
     if (text.empty() || text[0] == '+')
@@ -81,8 +77,7 @@ bool ParseReal(std::string_view text, double* out)
     return true;
 }
 
-int ChannelByName(std::string_view key)
-{
+int ChannelByName(std::string_view key) {
     for (int i = 0; i < SENVIK_CHANNEL_COUNT; ++i)
         if (kChannelNames[i] == key)
             return i;
@@ -92,8 +87,7 @@ int ChannelByName(std::string_view key)
 enum LimitKey { kNoLimit = 0, kMinKey = 1, kMaxKey = 2 };
 
 // "VCore.min" -> VCore's channel and kMinKey; -1 when key is no limit key.
-int LimitByName(std::string_view key, LimitKey* which)
-{
+int LimitByName(std::string_view key, LimitKey* which) {
     const size_t dot = key.find('.');
     if (dot == std::string_view::npos)
         return -1;
@@ -107,8 +101,7 @@ int LimitByName(std::string_view key, LimitKey* which)
     return ChannelByName(key.substr(0, dot));
 }
 
-bool Fail(ParseError* error, int line, std::string problem)
-{
+bool Fail(ParseError* error, int line, std::string problem) {
     if (error) {
         error->line = line;
         error->problem = std::move(problem);
@@ -116,8 +109,8 @@ bool Fail(ParseError* error, int line, std::string problem)
     return false;
 }
 
-bool ParseChip(std::string_view value, SimulatedChip* chip, std::string* defaultName, ParseError* error, int line)
-{
+bool ParseChip(std::string_view value, SimulatedChip* chip, std::string* defaultName,
+               ParseError* error, int line) {
     if (EqualsIgnoreCase(value, "Generic")) {
         chip->chipId = SENVIK_CHIP_UNKNOWN;
         *defaultName = "Generic";
@@ -146,8 +139,7 @@ bool ParseChip(std::string_view value, SimulatedChip* chip, std::string* default
 
 }  // namespace
 
-std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* error)
-{
+std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* error) {
     SimulatedChip chip;
     std::string defaultName = "Generic";
     bool nameGiven = false;
@@ -209,7 +201,8 @@ std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* 
         }
         if (seenOnLine[slot] != 0) {
             Fail(error, lineNumber,
-                 "\"" + std::string(key) + "\" given again (first on line " + std::to_string(seenOnLine[slot]) + ")");
+                 "\"" + std::string(key) + "\" given again (first on line " +
+                     std::to_string(seenOnLine[slot]) + ")");
             return std::nullopt;
         }
         seenOnLine[slot] = lineNumber;
@@ -227,7 +220,8 @@ std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* 
             break;
         case 1:
             if (!ParseInteger(value, &number) || number < -32768 || number > 32767) {
-                Fail(error, lineNumber, "bus \"" + std::string(value) + "\" is not a number from -32768 to 32767");
+                Fail(error, lineNumber,
+                     "bus \"" + std::string(value) + "\" is not a number from -32768 to 32767");
                 return std::nullopt;
             }
             chip.busInterface = static_cast<int16_t>(number);
@@ -235,7 +229,8 @@ std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* 
         case 2:
             // The field is 16 bits wide; 0x8000 and above keep their bit pattern.
             if (!ParseInteger(value, &number) || number < -32768 || number > 0xFFFF) {
-                Fail(error, lineNumber, "iobase \"" + std::string(value) + "\" is not a number from 0 to 0xFFFF");
+                Fail(error, lineNumber,
+                     "iobase \"" + std::string(value) + "\" is not a number from 0 to 0xFFFF");
                 return std::nullopt;
             }
             chip.ioBase = static_cast<int16_t>(static_cast<uint16_t>(number));
@@ -254,7 +249,8 @@ std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* 
                 double bound = 0.0;
                 if (!ParseReal(value, &bound)) {
                     Fail(error, lineNumber,
-                         "value \"" + std::string(value) + "\" of " + std::string(key) + " is not a number");
+                         "value \"" + std::string(value) + "\" of " + std::string(key) +
+                             " is not a number");
                     return std::nullopt;
                 }
                 (limit == kMinKey ? target.min : target.max) = bound;
@@ -268,13 +264,16 @@ std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* 
                 noise = Trim(value.substr(tilde + 1));
             }
             if (!ParseReal(reading, &target.value)) {
-                Fail(error, lineNumber, "value \"" + std::string(reading) + "\" of " + std::string(key) + " is not a number");
+                Fail(error, lineNumber,
+                     "value \"" + std::string(reading) + "\" of " + std::string(key) +
+                         " is not a number");
                 return std::nullopt;
             }
             if (tilde != std::string_view::npos) {
                 if (!ParseReal(noise, &target.noise) || target.noise < 0.0) {
                     Fail(error, lineNumber,
-                         "noise \"" + std::string(noise) + "\" of " + std::string(key) + " is not a number of 0 or more");
+                         "noise \"" + std::string(noise) + "\" of " + std::string(key) +
+                             " is not a number of 0 or more");
                     return std::nullopt;
                 }
             }
@@ -291,12 +290,14 @@ std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* 
         for (LimitKey which : {kMinKey, kMaxKey}) {
             const int line = seenOnLine[limitSlot(c, which)];
             if (line != 0 && !channel.present) {
-                Fail(error, line, name + (which == kMinKey ? ".min" : ".max") + " given without " + name);
+                Fail(error, line,
+                     name + (which == kMinKey ? ".min" : ".max") + " given without " + name);
                 return std::nullopt;
             }
         }
         if (channel.min && channel.max && *channel.min > *channel.max) {
-            Fail(error, std::max(seenOnLine[limitSlot(c, kMinKey)], seenOnLine[limitSlot(c, kMaxKey)]),
+            Fail(error,
+                 std::max(seenOnLine[limitSlot(c, kMinKey)], seenOnLine[limitSlot(c, kMaxKey)]),
                  name + ".min is above " + name + ".max");
             return std::nullopt;
         }
@@ -306,16 +307,14 @@ std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* 
     return chip;
 }
 
-bool FileStamp::operator==(const FileStamp& other) const
-{
-    return device == other.device && inode == other.inode && size == other.size && mtimeSec == other.mtimeSec &&
-           mtimeNsec == other.mtimeNsec;
+bool FileStamp::operator==(const FileStamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           mtimeSec == other.mtimeSec && mtimeNsec == other.mtimeNsec;
 }
 
 namespace {
 
-FileStamp StampOf(const struct stat& st)
-{
+FileStamp StampOf(const struct stat& st) {
     FileStamp stamp;
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
@@ -327,8 +326,8 @@ FileStamp StampOf(const struct stat& st)
 
 // Reads the file through one descriptor, so the stamp describes exactly the
 // text that was read even if the file is replaced meanwhile.
-bool ReadWholeFile(const std::string& path, std::string* text, FileStamp* stamp, std::string* problem)
-{
+bool ReadWholeFile(const std::string& path, std::string* text, FileStamp* stamp,
+                   std::string* problem) {
     // Non-blocking, so that a FIFO put in the file's place cannot hang the
     // reader; it is refused below as not a regular file.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -379,18 +378,17 @@ bool ReadWholeFile(const std::string& path, std::string* text, FileStamp* stamp,
 
 }  // namespace
 
-SimulatedSource::SimulatedSource(std::string path) : path_(std::move(path)), random_(std::random_device{}()) {}
+SimulatedSource::SimulatedSource(std::string path)
+    : path_(std::move(path)), random_(std::random_device{}()) {}
 
-std::unique_ptr<SimulatedSource> SimulatedSource::Open(const std::string& path)
-{
+std::unique_ptr<SimulatedSource> SimulatedSource::Open(const std::string& path) {
     std::unique_ptr<SimulatedSource> source(new SimulatedSource(path));
     if (!source->Load(""))
         return nullptr;
     return source;
 }
 
-bool SimulatedSource::Load(std::string_view consequence)
-{
+bool SimulatedSource::Load(std::string_view consequence) {
     std::string text;
     std::string problem;
     FileStamp stamp;
@@ -412,12 +410,13 @@ bool SimulatedSource::Load(std::string_view consequence)
     return true;
 }
 
-void SimulatedSource::Refresh()
-{
+void SimulatedSource::Refresh() {
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) {
         if (!missingReported_) {
-            Report(path_, 0, std::string("cannot read: ") + std::strerror(errno) + "; keeping the last readings");
+            Report(path_, 0,
+                   std::string("cannot read: ") + std::strerror(errno) +
+                       "; keeping the last readings");
             missingReported_ = true;
         }
         stamp_ = FileStamp{};
@@ -430,8 +429,7 @@ void SimulatedSource::Refresh()
     Load("; keeping the last good readings");
 }
 
-ChipInfo SimulatedSource::Chip() const
-{
+ChipInfo SimulatedSource::Chip() const {
     ChipInfo info{};
     info.busInterface = chip_.busInterface;
     info.ioBase = chip_.ioBase;
@@ -440,16 +438,14 @@ ChipInfo SimulatedSource::Chip() const
     return info;
 }
 
-bool SimulatedSource::Present(int channel)
-{
+bool SimulatedSource::Present(int channel) {
     if (!IsValidChannel(channel))
         return false;
     Refresh();
     return chip_.channels[channel].present;
 }
 
-ChannelLimits SimulatedSource::Limits(int channel)
-{
+ChannelLimits SimulatedSource::Limits(int channel) {
     if (!IsValidChannel(channel))
         return {};
     Refresh();
@@ -459,8 +455,7 @@ ChannelLimits SimulatedSource::Limits(int channel)
     return {c.min, c.max};
 }
 
-double SimulatedSource::Read(int channel)
-{
+double SimulatedSource::Read(int channel) {
     if (!IsValidChannel(channel))
         return 0.0;
     Refresh();

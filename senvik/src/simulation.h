@@ -1,10 +1,12 @@
 // The simulated chip: a text file that names a chip and gives each channel's
 // reading, optionally with noise.  The file is read again whenever it
 // changes, so a test (or a person) can move a reading while the program runs.
-#pragma once
+#ifndef SENVIK_SRC_SIMULATION_H
+#define SENVIK_SRC_SIMULATION_H
 
 #include "senvik/src/source.h"
 
+#include <sys/types.h>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -12,7 +14,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace senvik {
 
@@ -82,3 +83,5 @@ private:
 };
 
 }  // namespace senvik
+
+#endif  // SENVIK_SRC_SIMULATION_H

@@ -1,5 +1,6 @@
 // The interface both sensor sources (simulated chip, libsensors) implement.
-#pragma once
+#ifndef SENVIK_SRC_SOURCE_H
+#define SENVIK_SRC_SOURCE_H
 
 #include "senvik/senvik.h"
 
@@ -28,3 +29,5 @@ public:
 };
 
 }  // namespace senvik
+
+#endif  // SENVIK_SRC_SOURCE_H

@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -35,8 +35,7 @@ struct RunResult {
     std::string err;
 };
 
-std::string ReadAll(int fd)
-{
+std::string ReadAll(int fd) {
     std::string text;
     char buffer[4096];
     ssize_t n;
@@ -46,14 +45,15 @@ std::string ReadAll(int fd)
 }
 
 // Runs argv without a shell; stdout and stderr go to files in dir.
-RunResult RunProgram(const TempDir& dir, const std::vector<std::string>& argv)
-{
+RunResult RunProgram(const TempDir& dir, const std::vector<std::string>& argv) {
     const std::string outPath = (dir.path() / "run.out").string();
     const std::string errPath = (dir.path() / "run.err").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -98,8 +98,7 @@ struct FakeChip {
     std::vector<std::pair<std::string, std::string>> attributes;
 };
 
-std::string Describe(const std::vector<FakeChip>& chips)
-{
+std::string Describe(const std::vector<FakeChip>& chips) {
     std::ostringstream text;
     int hwmon = 0;
     for (const FakeChip& chip : chips) {
@@ -115,16 +114,16 @@ std::string Describe(const std::vector<FakeChip>& chips)
     return text.str();
 }
 
-FakeChip IsaChip(const std::string& name, int address, std::vector<std::pair<std::string, std::string>> attributes,
-                 const std::string& platformName = "")
-{
-    return {"/devices/platform/" + (platformName.empty() ? name : platformName) + "." + std::to_string(address),
+FakeChip IsaChip(const std::string& name, int address,
+                 std::vector<std::pair<std::string, std::string>> attributes,
+                 const std::string& platformName = "") {
+    return {"/devices/platform/" + (platformName.empty() ? name : platformName) + "." +
+                std::to_string(address),
             "platform", name, std::move(attributes)};
 }
 
 FakeChip I2cChip(const std::string& name, const std::string& client,
-                 std::vector<std::pair<std::string, std::string>> attributes)
-{
+                 std::vector<std::pair<std::string, std::string>> attributes) {
     return {"/devices/pci0000:00/0000:00:1f.3/i2c-0/" + client, "i2c", name, std::move(attributes)};
 }
 
@@ -141,8 +140,7 @@ struct Probe {
     double upper[SENVIK_CHANNEL_COUNT] = {};
 };
 
-Probe ParseProbe(const std::string& out)
-{
+Probe ParseProbe(const std::string& out) {
     Probe probe;
     std::istringstream lines(out);
     std::string line;
@@ -150,17 +148,18 @@ Probe ParseProbe(const std::string& out)
         char name[64] = {};
         int channel, present;
         double value;
-        if (std::sscanf(line.c_str(), "chip id=0x%x bus=%d iobase=0x%x name=%63s", &probe.chipId, &probe.bus,
-                        &probe.ioBase, name) == 4) {
+        if (std::sscanf(line.c_str(), "chip id=0x%x bus=%d iobase=0x%x name=%63s", &probe.chipId,
+                        &probe.bus, &probe.ioBase, name) == 4) {
             probe.opened = true;
             probe.name = name;
-        } else if (std::sscanf(line.c_str(), "channel %d present=%d value=%lf", &channel, &present, &value) == 3 &&
+        } else if (std::sscanf(line.c_str(), "channel %d present=%d value=%lf", &channel, &present,
+                               &value) == 3 &&
                    channel >= 0 && channel < SENVIK_CHANNEL_COUNT) {
             probe.present[channel] = present;
             probe.value[channel] = value;
         } else if (char lower[32] = {}, upper[32] = {};
-                   std::sscanf(line.c_str(), "limits %d reported=%d lower=%31s upper=%31s", &channel, &present, lower,
-                               upper) == 4 &&
+                   std::sscanf(line.c_str(), "limits %d reported=%d lower=%31s upper=%31s",
+                               &channel, &present, lower, upper) == 4 &&
                    channel >= 0 && channel < SENVIK_CHANNEL_COUNT) {
             probe.limitsReported[channel] = present;
             probe.lower[channel] = std::strtod(lower, nullptr);
@@ -171,8 +170,7 @@ Probe ParseProbe(const std::string& out)
 }
 
 // `sensors -u`: chip -> "in1_input" -> value.
-std::map<std::string, std::map<std::string, double>> ParseSensors(const std::string& out)
-{
+std::map<std::string, std::map<std::string, double>> ParseSensors(const std::string& out) {
     std::map<std::string, std::map<std::string, double>> chips;
     std::istringstream lines(out);
     std::string line, chip;
@@ -187,7 +185,8 @@ std::map<std::string, std::map<std::string, double>> ParseSensors(const std::str
         const size_t colon = line.find(':');
         if (colon == std::string::npos)
             continue;
-        const std::string key = line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '));
+        const std::string key =
+            line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '));
         chips[chip][key] = std::strtod(line.c_str() + colon + 1, nullptr);
     }
     return chips;
@@ -200,39 +199,37 @@ struct Board {
 class HwmonTest : public testing::Test {
 protected:
     // configText empty: an empty configuration (no labels, no compute).
-    void Load(const Board& board, const std::string& configText)
-    {
+    void Load(const Board& board, const std::string& configText) {
         description_ = dir_.Write("board.umockdev", Describe(board.chips));
         config_ = dir_.Write("sensors.conf", configText);
     }
 
-    Probe ProbeCore(RunResult* raw = nullptr)
-    {
-        RunResult r = RunProgram(dir_, {"umockdev-run", "-d", description_, "--", SENVIK_PROBE, "--config", config_});
+    Probe ProbeCore(RunResult* raw = nullptr) {
+        RunResult r = RunProgram(
+            dir_, {"umockdev-run", "-d", description_, "--", SENVIK_PROBE, "--config", config_});
         if (raw)
             *raw = r;
         return ParseProbe(r.out);
     }
 
     // libsensors as the library runs it, with etcDir in place of /etc.
-    Probe ProbeSystem(const std::string& etcDir, RunResult* raw = nullptr)
-    {
-        RunResult r = RunProgram(dir_, {"umockdev-run", "-d", description_, "--", SENVIK_PROBE, "--system", etcDir});
+    Probe ProbeSystem(const std::string& etcDir, RunResult* raw = nullptr) {
+        RunResult r = RunProgram(
+            dir_, {"umockdev-run", "-d", description_, "--", SENVIK_PROBE, "--system", etcDir});
         if (raw)
             *raw = r;
         return ParseProbe(r.out);
     }
 
-    Probe ProbeLibrary(RunResult* raw = nullptr)
-    {
-        RunResult r = RunProgram(dir_, {"umockdev-run", "-d", description_, "--", SENVIK_PROBE, "--library", SENVIK_LIBRARY});
+    Probe ProbeLibrary(RunResult* raw = nullptr) {
+        RunResult r = RunProgram(dir_, {"umockdev-run", "-d", description_, "--", SENVIK_PROBE,
+                                        "--library", SENVIK_LIBRARY});
         if (raw)
             *raw = r;
         return ParseProbe(r.out);
     }
 
-    std::map<std::string, std::map<std::string, double>> Sensors(bool systemConfig = false)
-    {
+    std::map<std::string, std::map<std::string, double>> Sensors(bool systemConfig = false) {
         std::vector<std::string> argv = {"umockdev-run", "-d", description_, "--", "sensors", "-u"};
         if (!systemConfig) {
             argv.push_back("-c");
@@ -244,9 +241,9 @@ protected:
     }
 
     // expected[channel] = {chip, "in4_input"}, empty chip: absent.
-    void ExpectChannels(const Probe& probe, const std::map<std::string, std::map<std::string, double>>& sensors,
-                        const std::vector<std::pair<std::string, std::string>>& expected)
-    {
+    void ExpectChannels(const Probe& probe,
+                        const std::map<std::string, std::map<std::string, double>>& sensors,
+                        const std::vector<std::pair<std::string, std::string>>& expected) {
         ASSERT_EQ(expected.size(), static_cast<size_t>(SENVIK_CHANNEL_COUNT));
         for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c) {
             SCOPED_TRACE("channel " + std::to_string(c));
@@ -274,9 +271,9 @@ protected:
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 // Readings of a classic board, inputs at the chip pins (millivolts etc.).
-Attributes ClassicInputs(int voltages, int temperatures, int fans)
-{
-    const char* mv[] = {"1744", "1760", "3312", "2976", "3040", "3584", "1920", "3008", "3216", "1200", "1500"};
+Attributes ClassicInputs(int voltages, int temperatures, int fans) {
+    const char* mv[] = {"1744", "1760", "3312", "2976", "3040", "3584",
+                        "1920", "3008", "3216", "1200", "1500"};
     const char* mc[] = {"33000", "45500", "39750"};
     const char* rpm[] = {"2870", "4655", "1980"};
     Attributes a;
@@ -289,8 +286,7 @@ Attributes ClassicInputs(int voltages, int temperatures, int fans)
     return a;
 }
 
-TEST_F(HwmonTest, ChipIdNameAndConventionalInputsOfEachChip)
-{
+TEST_F(HwmonTest, ChipIdNameAndConventionalInputsOfEachChip) {
     struct Case {
         FakeChip chip;
         unsigned id;
@@ -299,21 +295,53 @@ TEST_F(HwmonTest, ChipIdNameAndConventionalInputsOfEachChip)
         unsigned ioBase;
         std::vector<std::string> inputs;  // per channel, "" = absent
     } cases[] = {
-        {I2cChip("w83782d", "0-002d", ClassicInputs(9, 3, 3)), 0x30, "w83782d-i2c-0-2d", 0, 0x2d,
+        {I2cChip("w83782d", "0-002d", ClassicInputs(9, 3, 3)),
+         0x30,
+         "w83782d-i2c-0-2d",
+         0,
+         0x2d,
          {"in4", "in5", "in3", "in6", "in2", "in0", "temp2", "temp1", "fan2", "fan1"}},
-        {IsaChip("via686a", 0x6000, ClassicInputs(5, 3, 2)), 0x6861106, "via686a-isa-6000", 1, 0x6000,
+        {IsaChip("via686a", 0x6000, ClassicInputs(5, 3, 2)),
+         0x6861106,
+         "via686a-isa-6000",
+         1,
+         0x6000,
          {"in4", "", "in3", "", "in2", "in0", "temp1", "temp2", "fan1", "fan2"}},
-        {IsaChip("pc87366", 0x6620, ClassicInputs(11, 3, 3), "pc87360"), 0xE9, "pc87366-isa-6620", 1, 0x6620,
+        {IsaChip("pc87366", 0x6620, ClassicInputs(11, 3, 3), "pc87360"),
+         0xE9,
+         "pc87366-isa-6620",
+         1,
+         0x6620,
          {"", "", "", "", "in8", "in0", "temp1", "temp3", "fan1", "fan2"}},
-        {IsaChip("sis5595", 0x290, ClassicInputs(5, 1, 2)), 0x11039, "sis5595-isa-0290", 1, 0x290,
+        {IsaChip("sis5595", 0x290, ClassicInputs(5, 1, 2)),
+         0x11039,
+         "sis5595-isa-0290",
+         1,
+         0x290,
          {"in4", "", "in3", "", "in2", "in0", "temp1", "", "fan1", "fan2"}},
-        {IsaChip("w83627hf", 0x290, ClassicInputs(9, 3, 3)), 0x21, "w83627hf-isa-0290", 1, 0x290,
+        {IsaChip("w83627hf", 0x290, ClassicInputs(9, 3, 3)),
+         0x21,
+         "w83627hf-isa-0290",
+         1,
+         0x290,
          {"in4", "in5", "in3", "in6", "in2", "in0", "temp2", "temp1", "fan2", "fan1"}},
-        {IsaChip("it87", 0x290, ClassicInputs(9, 3, 3)), 0x90, "it87-isa-0290", 1, 0x290,
+        {IsaChip("it87", 0x290, ClassicInputs(9, 3, 3)),
+         0x90,
+         "it87-isa-0290",
+         1,
+         0x290,
          {"in4", "in5", "in3", "in6", "in2", "in0", "temp1", "temp2", "fan1", "fan2"}},
-        {I2cChip("smsc47m192", "0-002c", ClassicInputs(8, 2, 0)), 0x55, "smsc47m192-i2c-0-2c", 0, 0x2c,
+        {I2cChip("smsc47m192", "0-002c", ClassicInputs(8, 2, 0)),
+         0x55,
+         "smsc47m192-i2c-0-2c",
+         0,
+         0x2c,
          {"in4", "", "in3", "", "in2", "in1", "temp2", "temp1", "", ""}},
-        {IsaChip("nct6775", 0x290, ClassicInputs(9, 3, 3)), SENVIK_CHIP_UNKNOWN, "nct6775-isa-0290", 1, 0x290,
+        {IsaChip("nct6775", 0x290, ClassicInputs(9, 3, 3)),
+         SENVIK_CHIP_UNKNOWN,
+         "nct6775-isa-0290",
+         1,
+         0x290,
          {"", "", "", "", "in3", "in0", "", "", "fan2", "fan1"}},
     };
     for (const Case& c : cases) {
@@ -334,8 +362,7 @@ TEST_F(HwmonTest, ChipIdNameAndConventionalInputsOfEachChip)
     }
 }
 
-TEST_F(HwmonTest, BoardLabelsComputeAndIgnoreLinesApply)
-{
+TEST_F(HwmonTest, BoardLabelsComputeAndIgnoreLinesApply) {
     // The board wires +12V to in1 through a divider, uses in4 for standby,
     // puts the CPU diode on temp3 and leaves fan1 unconnected; there is no
     // fan2 input at all.
@@ -351,18 +378,29 @@ TEST_F(HwmonTest, BoardLabelsComputeAndIgnoreLinesApply)
     ASSERT_TRUE(probe.opened);
     const std::string chip = "w83627hf-isa-0290";
     ExpectChannels(probe, Sensors(),
-                   {{chip, "in1_input"}, {chip, "in5_input"}, {chip, "in3_input"}, {chip, "in6_input"},
-                    {chip, "in2_input"}, {chip, "in0_input"}, {chip, "temp3_input"}, {chip, "temp1_input"},
-                    {"", ""}, {"", ""}});
+                   {{chip, "in1_input"},
+                    {chip, "in5_input"},
+                    {chip, "in3_input"},
+                    {chip, "in6_input"},
+                    {chip, "in2_input"},
+                    {chip, "in0_input"},
+                    {chip, "temp3_input"},
+                    {chip, "temp1_input"},
+                    {"", ""},
+                    {"", ""}});
     EXPECT_NEAR(probe.value[SENVIK_P12V], 1.760 * 3.8, 1e-9);
 }
 
-TEST_F(HwmonTest, CpuTemperatureFromTheProcessorWhenTheBoardChipHasNone)
-{
-    const Attributes nct = {{"in0_input", "1224"},    {"temp1_input", "34000"}, {"temp1_label", "SYSTIN"},
-                            {"temp2_input", "-62000"}, {"temp2_label", "CPUTIN"}, {"fan2_input", "1275"}};
-    const FakeChip k10temp{"/devices/pci0000:00/0000:00:18.3", "pci", "k10temp",
-                           {{"temp1_input", "51000"}, {"temp1_label", "Tctl"}, {"temp2_input", "41000"},
+TEST_F(HwmonTest, CpuTemperatureFromTheProcessorWhenTheBoardChipHasNone) {
+    const Attributes nct = {{"in0_input", "1224"},     {"temp1_input", "34000"},
+                            {"temp1_label", "SYSTIN"}, {"temp2_input", "-62000"},
+                            {"temp2_label", "CPUTIN"}, {"fan2_input", "1275"}};
+    const FakeChip k10temp{"/devices/pci0000:00/0000:00:18.3",
+                           "pci",
+                           "k10temp",
+                           {{"temp1_input", "51000"},
+                            {"temp1_label", "Tctl"},
+                            {"temp2_input", "41000"},
                             {"temp2_label", "Tdie"}}};
     const FakeChip coretemp = IsaChip("coretemp", 0,
                                       {{"temp1_input", "52000"},
@@ -375,13 +413,26 @@ TEST_F(HwmonTest, CpuTemperatureFromTheProcessorWhenTheBoardChipHasNone)
         std::string mainChip;
         std::string cpuChip, cpuInput;
     } cases[] = {
-        {"k10temp Tdie before Tctl, not CPUTIN", {IsaChip("nct6775", 0x290, nct), k10temp}, "nct6775-isa-0290",
-         "k10temp-pci-00c3", "temp2_input"},
-        {"coretemp package", {coretemp, IsaChip("w83627hf", 0x290, ClassicInputs(9, 0, 2))}, "w83627hf-isa-0290",
-         "coretemp-isa-0000", "temp1_input"},
-        {"CPUTIN as the last resort", {IsaChip("nct6775", 0x290, nct)}, "nct6775-isa-0290", "nct6775-isa-0290",
+        {"k10temp Tdie before Tctl, not CPUTIN",
+         {IsaChip("nct6775", 0x290, nct), k10temp},
+         "nct6775-isa-0290",
+         "k10temp-pci-00c3",
          "temp2_input"},
-        {"processor sensor alone", {coretemp}, "coretemp-isa-0000", "coretemp-isa-0000", "temp1_input"},
+        {"coretemp package",
+         {coretemp, IsaChip("w83627hf", 0x290, ClassicInputs(9, 0, 2))},
+         "w83627hf-isa-0290",
+         "coretemp-isa-0000",
+         "temp1_input"},
+        {"CPUTIN as the last resort",
+         {IsaChip("nct6775", 0x290, nct)},
+         "nct6775-isa-0290",
+         "nct6775-isa-0290",
+         "temp2_input"},
+        {"processor sensor alone",
+         {coretemp},
+         "coretemp-isa-0000",
+         "coretemp-isa-0000",
+         "temp1_input"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -395,10 +446,10 @@ TEST_F(HwmonTest, CpuTemperatureFromTheProcessorWhenTheBoardChipHasNone)
     }
 }
 
-TEST_F(HwmonTest, KnownChipIsTheBoardChipWhateverTheHwmonOrder)
-{
+TEST_F(HwmonTest, KnownChipIsTheBoardChipWhateverTheHwmonOrder) {
     // The unknown chip carries more channels and comes first; the known one wins.
-    Load({{IsaChip("nct6775", 0x2e0, ClassicInputs(9, 3, 3)), I2cChip("w83782d", "0-002d", ClassicInputs(2, 0, 0))}},
+    Load({{IsaChip("nct6775", 0x2e0, ClassicInputs(9, 3, 3)),
+           I2cChip("w83782d", "0-002d", ClassicInputs(2, 0, 0))}},
          "");
     Probe probe = ProbeCore();
     EXPECT_EQ(probe.name, "w83782d-i2c-0-2d");
@@ -415,14 +466,14 @@ TEST_F(HwmonTest, KnownChipIsTheBoardChipWhateverTheHwmonOrder)
     }
 }
 
-TEST_F(HwmonTest, NoUsableChipFailsTheOpen)
-{
+TEST_F(HwmonTest, NoUsableChipFailsTheOpen) {
     struct Case {
         const char* what;
         std::vector<FakeChip> chips;
         const char* message;
     } cases[] = {
-        {"only an unlabelled thermometer", {I2cChip("lm75", "0-0048", {{"temp1_input", "30000"}})},
+        {"only an unlabelled thermometer",
+         {I2cChip("lm75", "0-0048", {{"temp1_input", "30000"}})},
          "no sensor chip carries a known channel"},
         {"no hwmon chip at all", {}, "no sensor chips found"},
     };
@@ -434,7 +485,8 @@ TEST_F(HwmonTest, NoUsableChipFailsTheOpen)
         else
             Load(board, "");
         if (board.chips.empty())
-            description_ = dir_.Write("board.umockdev", "P: /devices/platform/serial8250\nE: SUBSYSTEM=platform\n");
+            description_ = dir_.Write("board.umockdev",
+                                      "P: /devices/platform/serial8250\nE: SUBSYSTEM=platform\n");
         RunResult raw;
         const Probe probe = ProbeCore(&raw);
         EXPECT_FALSE(probe.opened);
@@ -443,8 +495,7 @@ TEST_F(HwmonTest, NoUsableChipFailsTheOpen)
     }
 }
 
-TEST_F(HwmonTest, ConfigurationErrorIsReportedAndTheChipsStillRead)
-{
+TEST_F(HwmonTest, ConfigurationErrorIsReportedAndTheChipsStillRead) {
     Load({{IsaChip("w83627hf", 0x290, ClassicInputs(9, 3, 3))}},
          "chip \"w83627hf-*\"\n"
          "    label in1 \"+12V\"\n"
@@ -457,12 +508,12 @@ TEST_F(HwmonTest, ConfigurationErrorIsReportedAndTheChipsStillRead)
     EXPECT_THAT(raw.err, HasSubstr("senvik: " + config_ + ":4: "));
     // libsensors skips the bad lines and keeps the good ones.
     EXPECT_EQ(probe.present[SENVIK_P12V], 1);
-    EXPECT_NEAR(probe.value[SENVIK_P12V], Sensors().at("w83627hf-isa-0290").at("in1_input"), 0.0005);
+    EXPECT_NEAR(probe.value[SENVIK_P12V], Sensors().at("w83627hf-isa-0290").at("in1_input"),
+                0.0005);
     EXPECT_NEAR(probe.value[SENVIK_P12V], 1.760, 1e-9);
 }
 
-TEST_F(HwmonTest, MissingConfigurationFileFailsTheOpen)
-{
+TEST_F(HwmonTest, MissingConfigurationFileFailsTheOpen) {
     Load({{IsaChip("w83627hf", 0x290, ClassicInputs(9, 3, 3))}}, "");
     config_ = (dir_.path() / "absent.conf").string();
     RunResult raw;
@@ -472,8 +523,7 @@ TEST_F(HwmonTest, MissingConfigurationFileFailsTheOpen)
 
 // The shipped library, through dlopen, on the committed board description
 // and the system's own configuration: the same numbers as `sensors -u`.
-TEST_F(HwmonTest, LibraryOnTheK10tempNct6775Board)
-{
+TEST_F(HwmonTest, LibraryOnTheK10tempNct6775Board) {
     description_ = SENVIK_TEST_DATA "/k10temp-nct6775.umockdev";
     RunResult raw;
     const Probe probe = ProbeLibrary(&raw);
@@ -484,8 +534,15 @@ TEST_F(HwmonTest, LibraryOnTheK10tempNct6775Board)
     EXPECT_EQ(probe.ioBase, 0x290u);
     const std::string nct = "nct6775-isa-0290";
     ExpectChannels(probe, Sensors(true),
-                   {{"", ""}, {"", ""}, {"", ""}, {"", ""}, {nct, "in3_input"}, {nct, "in0_input"},
-                    {"k10temp-pci-00c3", "temp1_input"}, {nct, "temp1_input"}, {nct, "fan2_input"},
+                   {{"", ""},
+                    {"", ""},
+                    {"", ""},
+                    {"", ""},
+                    {nct, "in3_input"},
+                    {nct, "in0_input"},
+                    {"k10temp-pci-00c3", "temp1_input"},
+                    {nct, "temp1_input"},
+                    {nct, "fan2_input"},
                     {nct, "fan1_input"}});
     // Temperatures travel as float.
     EXPECT_FLOAT_EQ(static_cast<float>(probe.value[SENVIK_CPU_TEMP]), 47.5f);
@@ -494,8 +551,7 @@ TEST_F(HwmonTest, LibraryOnTheK10tempNct6775Board)
 
 // The system configuration path: a private /etc/sensors.d holding the
 // board's file, bound over the real one in a mount namespace of our own.
-TEST_F(HwmonTest, LibraryAppliesSensorsDOfTheSystem)
-{
+TEST_F(HwmonTest, LibraryAppliesSensorsDOfTheSystem) {
     if (geteuid() != 0)
         GTEST_SKIP() << "binding over /etc/sensors.d needs root";
     const std::filesystem::path sensorsD = dir_.path() / "sensors.d";
@@ -504,8 +560,8 @@ TEST_F(HwmonTest, LibraryAppliesSensorsDOfTheSystem)
     const RunResult r = RunProgram(
         dir_, {"unshare", "-m", "--propagation", "private", "--", "sh", "-c",
                "mount --bind \"$1\" /etc/sensors.d && shift && exec umockdev-run -d \"$@\"", "sh",
-               sensorsD.string(), SENVIK_TEST_DATA "/k10temp-nct6775.umockdev", "--", SENVIK_PROBE, "--library",
-               SENVIK_LIBRARY});
+               sensorsD.string(), SENVIK_TEST_DATA "/k10temp-nct6775.umockdev", "--", SENVIK_PROBE,
+               "--library", SENVIK_LIBRARY});
     if (r.status != 0 && r.out.empty())
         GTEST_SKIP() << "no private mount namespace here: " << r.err;
     const Probe probe = ParseProbe(r.out);
@@ -517,17 +573,23 @@ TEST_F(HwmonTest, LibraryAppliesSensorsDOfTheSystem)
     EXPECT_NEAR(probe.value[SENVIK_VCORE], 1.224, 1e-9);
 }
 
-TEST_F(HwmonTest, BoardConfigurationOfTheK10tempNct6775Board)
-{
+TEST_F(HwmonTest, BoardConfigurationOfTheK10tempNct6775Board) {
     description_ = SENVIK_TEST_DATA "/k10temp-nct6775.umockdev";
     config_ = SENVIK_TEST_DATA "/k10temp-nct6775.conf";
     const Probe probe = ProbeCore();
     ASSERT_TRUE(probe.opened);
     const std::string nct = "nct6775-isa-0290";
     ExpectChannels(probe, Sensors(),
-                   {{nct, "in1_input"}, {"", ""}, {nct, "in4_input"}, {"", ""}, {nct, "in3_input"},
-                    {nct, "in0_input"}, {"k10temp-pci-00c3", "temp1_input"}, {nct, "temp1_input"},
-                    {nct, "fan2_input"}, {nct, "fan1_input"}});
+                   {{nct, "in1_input"},
+                    {"", ""},
+                    {nct, "in4_input"},
+                    {"", ""},
+                    {nct, "in3_input"},
+                    {nct, "in0_input"},
+                    {"k10temp-pci-00c3", "temp1_input"},
+                    {nct, "temp1_input"},
+                    {nct, "fan2_input"},
+                    {nct, "fan1_input"}});
     EXPECT_NEAR(probe.value[SENVIK_P12V], 12.096, 1e-9);
     EXPECT_NEAR(probe.value[SENVIK_P5V], 5.08, 1e-9);
 }
@@ -539,32 +601,43 @@ struct HealthyBoard {
     std::vector<std::pair<int, double>> volts;  // channel, the rail's voltage from the pin
 };
 
-std::vector<HealthyBoard> HealthyBoards()
-{
+std::vector<HealthyBoard> HealthyBoards() {
     // Winbond: +5V through 6.8k/10k, +12V through 28k/10k, the negative rails
     // lifted by the 3.6 V reference through 232k/56k and 120k/56k.
     const Attributes winbond = {
-        {"in0_input", "1744"}, {"in1_input", "1760"}, {"in2_input", "3312"}, {"in3_input", "2950"},
-        {"in4_input", "3040"}, {"in5_input", "567"},  {"in6_input", "864"},  {"in7_input", "2976"},
-        {"in8_input", "3008"}, {"temp1_input", "33000"}, {"temp2_input", "45500"}, {"fan1_input", "2870"},
+        {"in0_input", "1744"},    {"in1_input", "1760"},    {"in2_input", "3312"},
+        {"in3_input", "2950"},    {"in4_input", "3040"},    {"in5_input", "567"},
+        {"in6_input", "864"},     {"in7_input", "2976"},    {"in8_input", "3008"},
+        {"temp1_input", "33000"}, {"temp2_input", "45500"}, {"fan1_input", "2870"},
         {"fan2_input", "4655"}};
     const std::vector<std::pair<int, double>> winbondVolts = {
-        {SENVIK_P12V, 3.040 * 3.8}, {SENVIK_N12V, 5.14 * 0.567 - 14.91}, {SENVIK_P5V, 2.950 * 1.68},
-        {SENVIK_N5V, 3.14 * 0.864 - 7.71}, {SENVIK_P3V3, 3.312}, {SENVIK_VCORE, 1.744}};
+        {SENVIK_P12V, 3.040 * 3.8}, {SENVIK_N12V, 5.14 * 0.567 - 14.91},
+        {SENVIK_P5V, 2.950 * 1.68}, {SENVIK_N5V, 3.14 * 0.864 - 7.71},
+        {SENVIK_P3V3, 3.312},       {SENVIK_VCORE, 1.744}};
     // ITE: +12V through 30k/10k, the negative rails lifted by 4.096 V.
-    const Attributes ite = {
-        {"in0_input", "1744"}, {"in2_input", "3312"},  {"in3_input", "2950"},  {"in4_input", "3000"},
-        {"in5_input", "966"},  {"in6_input", "1202"},  {"temp1_input", "45500"}, {"temp2_input", "33000"},
-        {"fan1_input", "4655"}, {"fan2_input", "2870"}};
+    const Attributes ite = {{"in0_input", "1744"},    {"in2_input", "3312"},
+                            {"in3_input", "2950"},    {"in4_input", "3000"},
+                            {"in5_input", "966"},     {"in6_input", "1202"},
+                            {"temp1_input", "45500"}, {"temp2_input", "33000"},
+                            {"fan1_input", "4655"},   {"fan2_input", "2870"}};
     return {
         {"W83627HF", IsaChip("w83627hf", 0x290, winbond), winbondVolts},
         {"W83782D", I2cChip("w83782d", "0-002d", winbond), winbondVolts},
         {"SiS5595",
          IsaChip("sis5595", 0x290,
-                 {{"in0_input", "1744"}, {"in2_input", "3312"}, {"in3_input", "2950"}, {"in4_input", "3040"},
-                  {"temp1_input", "45500"}, {"fan1_input", "4655"}, {"fan2_input", "2870"}}),
-         {{SENVIK_P12V, 3.040 * 3.8}, {SENVIK_P5V, 2.950 * 1.68}, {SENVIK_P3V3, 3.312}, {SENVIK_VCORE, 1.744}}},
-        {"IT8705", IsaChip("it87", 0x290, ite),
+                 {{"in0_input", "1744"},
+                  {"in2_input", "3312"},
+                  {"in3_input", "2950"},
+                  {"in4_input", "3040"},
+                  {"temp1_input", "45500"},
+                  {"fan1_input", "4655"},
+                  {"fan2_input", "2870"}}),
+         {{SENVIK_P12V, 3.040 * 3.8},
+          {SENVIK_P5V, 2.950 * 1.68},
+          {SENVIK_P3V3, 3.312},
+          {SENVIK_VCORE, 1.744}}},
+        {"IT8705",
+         IsaChip("it87", 0x290, ite),
          {{SENVIK_P12V, 3.000 * 4.0},
           {SENVIK_N12V, (1 + 232.0 / 56) * 0.966 - 4.096 * 232 / 56},
           {SENVIK_P5V, 2.950 * 1.68},
@@ -577,8 +650,7 @@ std::vector<HealthyBoard> HealthyBoards()
 // The known chips' drivers report the voltage at the pin; without a board
 // configuration of its own the library still reads the rails, and every
 // channel the chip's row monitors lies inside that row's warning range.
-TEST_F(HwmonTest, KnownChipsReadTheirRailsThroughTheReferenceDividers)
-{
+TEST_F(HwmonTest, KnownChipsReadTheirRailsThroughTheReferenceDividers) {
     // A system without any configuration file, and one with the
     // distribution's own file (which has no lines for these chips' inputs).
     const std::filesystem::path bare = dir_.path() / "etc-bare";
@@ -599,7 +671,8 @@ TEST_F(HwmonTest, KnownChipsReadTheirRailsThroughTheReferenceDividers)
                 EXPECT_EQ(probe.present[channel], 1) << "channel " << channel;
                 EXPECT_NEAR(probe.value[channel], volts, 1e-9) << "channel " << channel;
             }
-            const corvane::ChannelTable& row = corvane::kChipDefaults[corvane::ChipIndexFromId(probe.chipId)];
+            const corvane::ChannelTable& row =
+                corvane::kChipDefaults[corvane::ChipIndexFromId(probe.chipId)];
             for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c) {
                 if (row[c].supported == 0.0)
                     continue;
@@ -614,11 +687,11 @@ TEST_F(HwmonTest, KnownChipsReadTheirRailsThroughTheReferenceDividers)
 // The system's files come after the built-in lines in libsensors' own
 // order (sensors3.conf, then sensors.d by name, hidden files left out), so
 // the last compute line for an input wins.
-TEST_F(HwmonTest, SystemComputeLinesOverrideTheBuiltInDividers)
-{
+TEST_F(HwmonTest, SystemComputeLinesOverrideTheBuiltInDividers) {
     const std::filesystem::path etc = dir_.path() / "etc";
     std::filesystem::create_directories(etc / "sensors.d");
-    dir_.Write("etc/sensors3.conf", "chip \"w83627hf-*\"\n    compute in3 @*2, @/2\n    compute in2 @*3, @/3\n");
+    dir_.Write("etc/sensors3.conf",
+               "chip \"w83627hf-*\"\n    compute in3 @*2, @/2\n    compute in2 @*3, @/3\n");
     dir_.Write("etc/sensors.d/a-board.conf",
                "chip \"w83627hf-*\"\n    compute in4 @*4, @/4\n    compute in3 @*5, @/5\n");
     dir_.Write("etc/sensors.d/b-local.conf", "chip \"w83627hf-*\"\n    compute in3 @*6, @/6\n");
@@ -634,40 +707,48 @@ TEST_F(HwmonTest, SystemComputeLinesOverrideTheBuiltInDividers)
     EXPECT_NEAR(probe.value[SENVIK_N12V], 5.14 * 0.567 - 14.91, 1e-9);
 }
 
-TEST_F(HwmonTest, SystemConfigurationProblemsNameTheirFileAndTheRestStillApplies)
-{
+TEST_F(HwmonTest, SystemConfigurationProblemsNameTheirFileAndTheRestStillApplies) {
     const std::filesystem::path etc = dir_.path() / "etc";
     std::filesystem::create_directories(etc / "sensors.d");
     // A folder where the main file should be cannot be read.
     std::filesystem::create_directories(etc / "sensors3.conf");
     dir_.Write("etc/sensors.d/board.conf",
-               "chip \"w83627hf-*\"\n    compute in4 @*4, @/4\n    compute in1 @*, \n    label in0 \"Vcore\"\n");
+               "chip \"w83627hf-*\"\n    compute in4 @*4, @/4\n    compute in1 @*, \n    label in0 "
+               "\"Vcore\"\n");
     Load({{IsaChip("w83627hf", 0x290, HealthyBoards()[0].chip.attributes)}}, "");
     RunResult raw;
     const Probe probe = ProbeSystem(etc.string(), &raw);
     ASSERT_TRUE(probe.opened) << raw.err;
-    EXPECT_THAT(raw.err, HasSubstr("senvik: " + (etc / "sensors3.conf").string() + ": cannot open"));
-    EXPECT_THAT(raw.err, HasSubstr("senvik: " + (etc / "sensors.d/board.conf").string() + ":3: syntax error"));
+    EXPECT_THAT(raw.err,
+                HasSubstr("senvik: " + (etc / "sensors3.conf").string() + ": cannot open"));
+    EXPECT_THAT(raw.err, HasSubstr("senvik: " + (etc / "sensors.d/board.conf").string() +
+                                   ":3: syntax error"));
     EXPECT_NEAR(probe.value[SENVIK_P12V], 3.040 * 4, 1e-9);
     EXPECT_NEAR(probe.value[SENVIK_P5V], 2.950 * 1.68, 1e-9);
 }
 
 // The limits the driver holds come back in the channel's unit, computed like
 // the reading, and only those the driver has.
-TEST_F(HwmonTest, ChannelLimitsAreTheDriversMinAndMax)
-{
+TEST_F(HwmonTest, ChannelLimitsAreTheDriversMinAndMax) {
     const std::filesystem::path etc = dir_.path() / "etc";
     std::filesystem::create_directories(etc);
     // A board whose -12V input is wired through an inverting divider: the
     // pin's minimum is the rail's maximum.
-    dir_.Write("etc/sensors3.conf", "chip \"w83627hf-*\"\n    compute in5 -(240/60.4)*@, -@/(240/60.4)\n");
+    dir_.Write("etc/sensors3.conf",
+               "chip \"w83627hf-*\"\n    compute in5 -(240/60.4)*@, -@/(240/60.4)\n");
     Attributes attributes = HealthyBoards()[0].chip.attributes;
     for (auto& [key, value] : attributes)
         if (key == "in5_input")
             value = "3020";
-    attributes.insert(attributes.end(), {{"in0_min", "1500"}, {"in0_max", "2000"}, {"in4_min", "2950"},
-                                         {"in4_max", "3370"}, {"in5_min", "2820"}, {"in5_max", "3220"},
-                                         {"temp2_max", "70000"}, {"fan1_min", "0"}, {"fan2_min", "3000"}});
+    attributes.insert(attributes.end(), {{"in0_min", "1500"},
+                                         {"in0_max", "2000"},
+                                         {"in4_min", "2950"},
+                                         {"in4_max", "3370"},
+                                         {"in5_min", "2820"},
+                                         {"in5_max", "3220"},
+                                         {"temp2_max", "70000"},
+                                         {"fan1_min", "0"},
+                                         {"fan2_min", "3000"}});
     Load({{IsaChip("w83627hf", 0x290, attributes)}}, "");
     RunResult raw;
     const Probe probe = ProbeSystem(etc.string(), &raw);
@@ -688,8 +769,10 @@ TEST_F(HwmonTest, ChannelLimitsAreTheDriversMinAndMax)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("channel " + std::to_string(c.channel));
-        EXPECT_EQ(probe.limitsReported[c.channel], std::isnan(c.lower) && std::isnan(c.upper) ? 0 : 1);
-        for (auto [got, want] : {std::pair{probe.lower[c.channel], c.lower}, {probe.upper[c.channel], c.upper}}) {
+        EXPECT_EQ(probe.limitsReported[c.channel],
+                  std::isnan(c.lower) && std::isnan(c.upper) ? 0 : 1);
+        for (auto [got, want] :
+             {std::pair{probe.lower[c.channel], c.lower}, {probe.upper[c.channel], c.upper}}) {
             if (std::isnan(want))
                 EXPECT_TRUE(std::isnan(got)) << got;
             else

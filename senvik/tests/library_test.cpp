@@ -31,22 +31,20 @@ struct Api {
 };
 
 template <typename F>
-void Bind(void* handle, const char* name, F* out)
-{
+void Bind(void* handle, const char* name, F* out) {
     *out = reinterpret_cast<F>(dlsym(handle, name));
     ASSERT_NE(*out, nullptr) << name;
 }
 
 class LibraryTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         api.handle = dlopen(SENVIK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(api.handle, nullptr) << dlerror();
         Bind(api.handle, "DRV_OpenDevFile", &api.open);
         Bind(api.handle, "DRV_CloseDevFile", &api.close);
         Bind(api.handle, "DRV_Initial", &api.initial);
-        const char* voltages[] = {"DRV_VinP12Voltage", "DRV_VinN12Voltage", "DRV_VinP5Voltage",
+        const char* voltages[] = {"DRV_VinP12Voltage", "DRV_VinN12Voltage",  "DRV_VinP5Voltage",
                                   "DRV_VinN5Voltage",  "DRV_VinP3_3Voltage", "DRV_VCoreaVoltage"};
         for (int i = 0; i < 6; ++i)
             Bind(api.handle, voltages[i], &api.voltage[i]);
@@ -58,8 +56,7 @@ protected:
         Bind(api.handle, "DRV_ChannelPresent", &api.present);
         Bind(api.handle, "DRV_ChannelLimits", &api.limits);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (api.handle) {
             if (api.close)
                 api.close();
@@ -68,8 +65,7 @@ protected:
         unsetenv("SENVIK_SIMULATE");
     }
 
-    int OpenSimulation(const std::string& path)
-    {
+    int OpenSimulation(const std::string& path) {
         setenv("SENVIK_SIMULATE", path.c_str(), 1);
         return api.open();
     }
@@ -78,8 +74,7 @@ protected:
     TempDir dir;
 };
 
-TEST(LibraryExports, ExactlyTheEntryPoints)
-{
+TEST(LibraryExports, ExactlyTheEntryPoints) {
     FILE* nm = popen("nm -D --defined-only " SENVIK_LIBRARY, "r");
     ASSERT_NE(nm, nullptr);
     std::set<std::string> exported;
@@ -91,19 +86,19 @@ TEST(LibraryExports, ExactlyTheEntryPoints)
     }
     ASSERT_EQ(pclose(nm), 0);
     const std::set<std::string> expected = {
-        "DRV_OpenDevFile",    "DRV_CloseDevFile",  "DRV_Initial",        "DRV_VinP12Voltage", "DRV_VinN12Voltage",
-        "DRV_VinP5Voltage",   "DRV_VinN5Voltage",  "DRV_VinP3_3Voltage", "DRV_VCoreaVoltage", "DRV_CPUTemperature",
-        "DRV_SYSTemperature", "DRV_CPUFanSpeed",   "DRV_CHAFanSpeed",    "DRV_PWRFanSpeed",   "DRV_ChannelPresent",
-        "DRV_ChannelLimits"};
+        "DRV_OpenDevFile",   "DRV_CloseDevFile",   "DRV_Initial",        "DRV_VinP12Voltage",
+        "DRV_VinN12Voltage", "DRV_VinP5Voltage",   "DRV_VinN5Voltage",   "DRV_VinP3_3Voltage",
+        "DRV_VCoreaVoltage", "DRV_CPUTemperature", "DRV_SYSTemperature", "DRV_CPUFanSpeed",
+        "DRV_CHAFanSpeed",   "DRV_PWRFanSpeed",    "DRV_ChannelPresent", "DRV_ChannelLimits"};
     EXPECT_EQ(exported, expected);
 }
 
-TEST_F(LibraryTest, SimulatedChipThroughTheEntryPoints)
-{
-    const std::string path = dir.Write("board.sim",
-                                       "chip = W83627HF\nbus = 1\niobase = 0x290\nname = w83627hf-isa-0290\n"
-                                       "P12V = 12.096\nN12V = -11.9\nP5V = 5.02\nP3V3 = 3.31\nVCore = 1.75\n"
-                                       "CpuTemp = -4.25\nSysTemp = 31.5\nCpuFan = 4655.9\nChassisFan = -1\n");
+TEST_F(LibraryTest, SimulatedChipThroughTheEntryPoints) {
+    const std::string path =
+        dir.Write("board.sim",
+                  "chip = W83627HF\nbus = 1\niobase = 0x290\nname = w83627hf-isa-0290\n"
+                  "P12V = 12.096\nN12V = -11.9\nP5V = 5.02\nP3V3 = 3.31\nVCore = 1.75\n"
+                  "CpuTemp = -4.25\nSysTemp = 31.5\nCpuFan = 4655.9\nChassisFan = -1\n");
     ASSERT_EQ(OpenSimulation(path), 1);
     ChipInfo info{};
     ASSERT_EQ(api.initial(&info), 1);
@@ -138,19 +133,20 @@ TEST_F(LibraryTest, SimulatedChipThroughTheEntryPoints)
     EXPECT_EQ(api.present(10), 0);
 }
 
-TEST_F(LibraryTest, ChannelLimitsFillOnlyWhatTheChipReports)
-{
-    ASSERT_EQ(OpenSimulation(dir.Write("limits.sim", "VCore = 1.2\nVCore.min = 0.8\nVCore.max = 1.4\n"
-                                                     "CpuFan = 900\nCpuFan.min = 0\nSysTemp = 30\n"
-                                                     "CpuTemp = 40\nCpuTemp.max = 75\n")),
+TEST_F(LibraryTest, ChannelLimitsFillOnlyWhatTheChipReports) {
+    ASSERT_EQ(OpenSimulation(dir.Write("limits.sim",
+                                       "VCore = 1.2\nVCore.min = 0.8\nVCore.max = 1.4\n"
+                                       "CpuFan = 900\nCpuFan.min = 0\nSysTemp = 30\n"
+                                       "CpuTemp = 40\nCpuTemp.max = 75\n")),
               1);
     struct Case {
         int channel;
         int result;
         double upper, lower;  // what the variables hold afterwards; both start at -7
     } cases[] = {
-        {SENVIK_VCORE, 1, 1.4, 0.8},  {SENVIK_CPU_FAN, 1, -7, 0.0}, {SENVIK_CPU_TEMP, 1, 75.0, -7},
-        {SENVIK_SYS_TEMP, 0, -7, -7}, {SENVIK_P12V, 0, -7, -7},     {-1, 0, -7, -7},
+        {SENVIK_VCORE, 1, 1.4, 0.8},       {SENVIK_CPU_FAN, 1, -7, 0.0},
+        {SENVIK_CPU_TEMP, 1, 75.0, -7},    {SENVIK_SYS_TEMP, 0, -7, -7},
+        {SENVIK_P12V, 0, -7, -7},          {-1, 0, -7, -7},
         {SENVIK_CHANNEL_COUNT, 0, -7, -7},
     };
     for (const Case& c : cases) {
@@ -168,8 +164,7 @@ TEST_F(LibraryTest, ChannelLimitsFillOnlyWhatTheChipReports)
     EXPECT_EQ(upper, -7);
 }
 
-TEST_F(LibraryTest, AbsentChannelsReadZeroAndFansMinusOne)
-{
+TEST_F(LibraryTest, AbsentChannelsReadZeroAndFansMinusOne) {
     ASSERT_EQ(OpenSimulation(dir.Write("empty.sim", "chip = 0x1234\n")), 1);
     ChipInfo info{};
     ASSERT_EQ(api.initial(&info), 1);
@@ -188,17 +183,16 @@ TEST_F(LibraryTest, AbsentChannelsReadZeroAndFansMinusOne)
         EXPECT_EQ(api.present(c), 0);
 }
 
-TEST_F(LibraryTest, LiveChangeSeenByTheNextReader)
-{
-    ASSERT_EQ(OpenSimulation(dir.Write("live.sim", "chip = W83627HF\nP12V = 12.0\nCpuFan = 4000\n")), 1);
+TEST_F(LibraryTest, LiveChangeSeenByTheNextReader) {
+    ASSERT_EQ(
+        OpenSimulation(dir.Write("live.sim", "chip = W83627HF\nP12V = 12.0\nCpuFan = 4000\n")), 1);
     EXPECT_EQ(api.voltage[0](), 12.0);
     dir.Write("live.sim", "chip = W83627HF\nP12V = 13.9\nCpuFan = 0\n");
     EXPECT_EQ(api.voltage[0](), 13.9);
     EXPECT_EQ(api.fan[0](), 0);
 }
 
-TEST_F(LibraryTest, OpenFailsOnMissingOrBadFile)
-{
+TEST_F(LibraryTest, OpenFailsOnMissingOrBadFile) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(OpenSimulation((dir.path() / "none.sim").string()), 0);
     EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("none.sim"));
@@ -216,8 +210,7 @@ TEST_F(LibraryTest, OpenFailsOnMissingOrBadFile)
     EXPECT_EQ(api.present(0), 0);
 }
 
-TEST_F(LibraryTest, ReadersAfterCloseReadAbsent)
-{
+TEST_F(LibraryTest, ReadersAfterCloseReadAbsent) {
     ASSERT_EQ(OpenSimulation(dir.Write("c.sim", "P12V = 12\nCpuFan = 10\n")), 1);
     EXPECT_EQ(api.close(), 1);
     EXPECT_EQ(api.voltage[0](), 0.0);

@@ -21,35 +21,33 @@
 
 namespace {
 
-void PrintChip(const ChipInfo& info)
-{
+void PrintChip(const ChipInfo& info) {
     std::printf("chip id=0x%x bus=%d iobase=0x%x name=%s\n", info.chipId, info.busInterface,
                 static_cast<unsigned>(static_cast<uint16_t>(info.ioBase)), info.chipName);
 }
 
-void PrintLimits(int channel, int reported, double lower, double upper)
-{
+void PrintLimits(int channel, int reported, double lower, double upper) {
     std::printf("limits %d reported=%d lower=%.17g upper=%.17g\n", channel, reported, lower, upper);
 }
 
-int ProbeCore(std::unique_ptr<senvik::SensorSource> source)
-{
+int ProbeCore(std::unique_ptr<senvik::SensorSource> source) {
     if (!source) {
         std::printf("open failed\n");
         return 1;
     }
     PrintChip(source->Chip());
     for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c) {
-        std::printf("channel %d present=%d value=%.17g\n", c, source->Present(c) ? 1 : 0, source->Read(c));
+        std::printf("channel %d present=%d value=%.17g\n", c, source->Present(c) ? 1 : 0,
+                    source->Read(c));
         const senvik::ChannelLimits limits = source->Limits(c);
-        PrintLimits(c, limits.lower || limits.upper ? 1 : 0, limits.lower.value_or(NAN), limits.upper.value_or(NAN));
+        PrintLimits(c, limits.lower || limits.upper ? 1 : 0, limits.lower.value_or(NAN),
+                    limits.upper.value_or(NAN));
     }
     return 0;
 }
 
 template <typename F>
-F Symbol(void* handle, const char* name)
-{
+F Symbol(void* handle, const char* name) {
     void* p = dlsym(handle, name);
     if (!p) {
         std::fprintf(stderr, "missing %s\n", name);
@@ -58,8 +56,7 @@ F Symbol(void* handle, const char* name)
     return reinterpret_cast<F>(p);
 }
 
-int ProbeLibrary(const char* path)
-{
+int ProbeLibrary(const char* path) {
     void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         std::fprintf(stderr, "%s\n", dlerror());
@@ -70,7 +67,7 @@ int ProbeLibrary(const char* path)
     auto close = Symbol<int (*)()>(handle, "DRV_CloseDevFile");
     auto present = Symbol<int (*)(int)>(handle, "DRV_ChannelPresent");
     auto limits = Symbol<int (*)(int, double*, double*)>(handle, "DRV_ChannelLimits");
-    const char* voltages[] = {"DRV_VinP12Voltage", "DRV_VinN12Voltage", "DRV_VinP5Voltage",
+    const char* voltages[] = {"DRV_VinP12Voltage", "DRV_VinN12Voltage",  "DRV_VinP5Voltage",
                               "DRV_VinN5Voltage",  "DRV_VinP3_3Voltage", "DRV_VCoreaVoltage"};
     const char* temperatures[] = {"DRV_CPUTemperature", "DRV_SYSTemperature"};
     const char* fans[] = {"DRV_CPUFanSpeed", "DRV_CHAFanSpeed"};
@@ -91,7 +88,8 @@ int ProbeLibrary(const char* path)
         } else if (senvik::IsTemperature(c)) {
             float celsius = 0;
             uint32_t raw = 0;
-            Symbol<int (*)(float*, uint32_t*)>(handle, temperatures[c - SENVIK_CPU_TEMP])(&celsius, &raw);
+            Symbol<int (*)(float*, uint32_t*)>(handle, temperatures[c - SENVIK_CPU_TEMP])(&celsius,
+                                                                                          &raw);
             value = celsius;
         } else {
             value = Symbol<int (*)()>(handle, fans[c - SENVIK_CPU_FAN])();
@@ -109,8 +107,7 @@ int ProbeLibrary(const char* path)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--config") == 0)
         return ProbeCore(senvik::OpenSensors(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "--system") == 0)

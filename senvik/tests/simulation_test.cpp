@@ -1,16 +1,16 @@
-#include "senvik/src/channels.h"
 #include "senvik/src/simulation.h"
+#include "senvik/src/channels.h"
 #include "senvik/tests/test_files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using senvik::ParseError;
 using senvik::ParseSimulation;
@@ -21,16 +21,14 @@ using testing::HasSubstr;
 
 namespace {
 
-SimulatedChip MustParse(const std::string& text)
-{
+SimulatedChip MustParse(const std::string& text) {
     ParseError error;
     std::optional<SimulatedChip> chip = ParseSimulation(text, &error);
     EXPECT_TRUE(chip.has_value()) << "line " << error.line << ": " << error.problem;
     return chip.value_or(SimulatedChip{});
 }
 
-TEST(SimulationParse, EveryKeyWithCommentsAndBlankLines)
-{
+TEST(SimulationParse, EveryKeyWithCommentsAndBlankLines) {
     const SimulatedChip chip = MustParse(
         "# a W83627HF board\n"
         "\n"
@@ -63,17 +61,23 @@ TEST(SimulationParse, EveryKeyWithCommentsAndBlankLines)
     EXPECT_DOUBLE_EQ(chip.channels[SENVIK_P12V].noise, 0.0);
 }
 
-TEST(SimulationParse, ChipNamesIdsAndDefaultName)
-{
+TEST(SimulationParse, ChipNamesIdsAndDefaultName) {
     struct Case {
         const char* chip;
         uint32_t id;
         const char* name;
     } cases[] = {
-        {"W782D", 0x30, "W782D"},         {"VT686A", 0x6861106, "VT686A"}, {"NS366", 0xE9, "NS366"},
-        {"SIS5595", 0x11039, "SIS5595"},  {"w83627hf", 0x21, "W83627HF"},  {"ITE8705", 0x90, "ITE8705"},
-        {"SMSC192", 0x55, "SMSC192"},     {"Generic", SENVIK_CHIP_UNKNOWN, "Generic"},
-        {"0x55", 0x55, "SMSC192"},        {"33", 0x21, "W83627HF"},        {"0xDEADBEEF", 0xDEADBEEF, "Generic"},
+        {"W782D", 0x30, "W782D"},
+        {"VT686A", 0x6861106, "VT686A"},
+        {"NS366", 0xE9, "NS366"},
+        {"SIS5595", 0x11039, "SIS5595"},
+        {"w83627hf", 0x21, "W83627HF"},
+        {"ITE8705", 0x90, "ITE8705"},
+        {"SMSC192", 0x55, "SMSC192"},
+        {"Generic", SENVIK_CHIP_UNKNOWN, "Generic"},
+        {"0x55", 0x55, "SMSC192"},
+        {"33", 0x21, "W83627HF"},
+        {"0xDEADBEEF", 0xDEADBEEF, "Generic"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chip);
@@ -90,8 +94,7 @@ TEST(SimulationParse, ChipNamesIdsAndDefaultName)
     EXPECT_EQ(static_cast<uint16_t>(MustParse("iobase = 0xFFF0").ioBase), 0xFFF0);
 }
 
-TEST(SimulationParse, ChipLimitsOfAChannel)
-{
+TEST(SimulationParse, ChipLimitsOfAChannel) {
     const SimulatedChip chip = MustParse(
         "VCore.max = 1.4   # before its channel is fine\n"
         "VCore = 1.2\n"
@@ -107,8 +110,7 @@ TEST(SimulationParse, ChipLimitsOfAChannel)
     EXPECT_FALSE(chip.channels[SENVIK_CPU_TEMP].max.has_value());
 }
 
-TEST(SimulationParse, BadInputNamesTheLineAndProblem)
-{
+TEST(SimulationParse, BadInputNamesTheLineAndProblem) {
     struct Case {
         const char* text;
         int line;
@@ -137,7 +139,8 @@ TEST(SimulationParse, BadInputNamesTheLineAndProblem)
         {"VCore.min = 1\n", 1, "VCore.min given without VCore"},
         {"VCore = 1.2\nVCore.max = 1.3\nVCore.min = 1.4\n", 3, "VCore.min is above VCore.max"},
         {"VCore = 1\nVCore.max = 2 ~ 1\n", 2, "value \"2 ~ 1\" of VCore.max is not a number"},
-        {"VCore = 1\nVCore.max = 2\nVCore.max = 3\n", 3, "\"VCore.max\" given again (first on line 2)"},
+        {"VCore = 1\nVCore.max = 2\nVCore.max = 3\n", 3,
+         "\"VCore.max\" given again (first on line 2)"},
         {"VCore = 1\nVCore.avg = 1\n", 2, "unknown key \"VCore.avg\""},
         {"vcore.min = 1\n", 1, "unknown key \"vcore.min\""},
     };
@@ -153,8 +156,7 @@ TEST(SimulationParse, BadInputNamesTheLineAndProblem)
     EXPECT_THAT(error.problem, HasSubstr("NUL"));
 }
 
-TEST(SimulatedSourceTest, MissingFileFailsAndSaysWhy)
-{
+TEST(SimulatedSourceTest, MissingFileFailsAndSaysWhy) {
     TempDir dir;
     const std::string path = (dir.path() / "absent.sim").string();
     testing::internal::CaptureStderr();
@@ -164,20 +166,21 @@ TEST(SimulatedSourceTest, MissingFileFailsAndSaysWhy)
     EXPECT_THAT(err, HasSubstr("No such file"));
 }
 
-TEST(SimulatedSourceTest, BadFileFailsWithFileAndLine)
-{
+TEST(SimulatedSourceTest, BadFileFailsWithFileAndLine) {
     TempDir dir;
     const std::string path = dir.Write("bad.sim", "chip = W83627HF\nP12V = 12\nFan3 = 100\n");
     testing::internal::CaptureStderr();
     EXPECT_EQ(SimulatedSource::Open(path), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "senvik: " + path + ":3: unknown key \"Fan3\"\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "senvik: " + path + ":3: unknown key \"Fan3\"\n");
 }
 
-TEST(SimulatedSourceTest, ReadsChannelsAndAbsentOnes)
-{
+TEST(SimulatedSourceTest, ReadsChannelsAndAbsentOnes) {
     TempDir dir;
-    const std::string path = dir.Write("a.sim", "chip = SIS5595\nbus = 1\niobase = 0x290\nP12V = 12.1\nCpuFan = 4000\n"
-                                                "ChassisFan = -1\n");
+    const std::string path =
+        dir.Write("a.sim",
+                  "chip = SIS5595\nbus = 1\niobase = 0x290\nP12V = 12.1\nCpuFan = 4000\n"
+                  "ChassisFan = -1\n");
     auto source = SimulatedSource::Open(path);
     ASSERT_NE(source, nullptr);
     const ChipInfo info = source->Chip();
@@ -199,10 +202,10 @@ TEST(SimulatedSourceTest, ReadsChannelsAndAbsentOnes)
     EXPECT_DOUBLE_EQ(source->Read(SENVIK_CHANNEL_COUNT), 0.0);
 }
 
-TEST(SimulatedSourceTest, NoiseStaysInBoundsAndVaries)
-{
+TEST(SimulatedSourceTest, NoiseStaysInBoundsAndVaries) {
     TempDir dir;
-    const std::string path = dir.Write("n.sim", "CpuTemp = 45.9 ~ 0.5\nCpuFan = 10 ~ 50\nP5V = 5 ~ 0\nChassisFan = -1 ~ 30\n");
+    const std::string path = dir.Write(
+        "n.sim", "CpuTemp = 45.9 ~ 0.5\nCpuFan = 10 ~ 50\nP5V = 5 ~ 0\nChassisFan = -1 ~ 30\n");
     auto source = SimulatedSource::Open(path);
     ASSERT_NE(source, nullptr);
     double low = 1e9, high = -1e9;
@@ -224,8 +227,7 @@ TEST(SimulatedSourceTest, NoiseStaysInBoundsAndVaries)
     EXPECT_GT(high, 46.3);
 }
 
-TEST(SimulatedSourceTest, LiveChangeSeenAtNextRead)
-{
+TEST(SimulatedSourceTest, LiveChangeSeenAtNextRead) {
     TempDir dir;
     const std::string path = dir.Write("live.sim", "P12V = 12.0\n");
     auto source = SimulatedSource::Open(path);
@@ -250,8 +252,7 @@ TEST(SimulatedSourceTest, LiveChangeSeenAtNextRead)
     EXPECT_FALSE(source->Present(SENVIK_CPU_TEMP));
 }
 
-TEST(SimulatedSourceTest, BadEditKeepsLastGoodValuesAndIsReportedOnce)
-{
+TEST(SimulatedSourceTest, BadEditKeepsLastGoodValuesAndIsReportedOnce) {
     TempDir dir;
     const std::string path = dir.Write("edit.sim", "P12V = 12.0\nCpuFan = 3000\n");
     auto source = SimulatedSource::Open(path);
@@ -264,7 +265,8 @@ TEST(SimulatedSourceTest, BadEditKeepsLastGoodValuesAndIsReportedOnce)
         EXPECT_DOUBLE_EQ(source->Read(SENVIK_CPU_FAN), 3000);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "senvik: " + path + ":2: value \"fast\" of CpuFan is not a number; keeping the last good readings\n");
+              "senvik: " + path +
+                  ":2: value \"fast\" of CpuFan is not a number; keeping the last good readings\n");
 
     // The file vanishes for a moment: one report, values kept.
     std::filesystem::remove(path);
@@ -283,8 +285,7 @@ TEST(SimulatedSourceTest, BadEditKeepsLastGoodValuesAndIsReportedOnce)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(SimulatedSourceTest, FileThatCannotBeReadIsReportedOnce)
-{
+TEST(SimulatedSourceTest, FileThatCannotBeReadIsReportedOnce) {
     TempDir dir;
     const std::string path = dir.Write("odd.sim", "P12V = 12.0\n");
     auto source = SimulatedSource::Open(path);
@@ -312,8 +313,7 @@ TEST(SimulatedSourceTest, FileThatCannotBeReadIsReportedOnce)
 // The demo must run without a single warning: every value, noise included,
 // stays inside the W83627HF row's default warning limits as the settings
 // store keeps them (one decimal).
-TEST(DemoScenario, StaysInsideTheW83627HFWarningLimits)
-{
+TEST(DemoScenario, StaysInsideTheW83627HFWarningLimits) {
     std::ifstream in(SENVIK_DEMO_FILE);
     ASSERT_TRUE(in) << SENVIK_DEMO_FILE;
     std::stringstream text;
@@ -325,10 +325,11 @@ TEST(DemoScenario, StaysInsideTheW83627HFWarningLimits)
         int channel;
         double lower, upper;
     } limits[] = {
-        {SENVIK_P12V, 11.2, 12.8},  {SENVIK_N12V, -12.8, -11.2}, {SENVIK_P5V, 4.6, 5.4},
-        {SENVIK_N5V, -5.4, -4.6},   {SENVIK_P3V3, 3.0, 3.5},     {SENVIK_VCORE, 1.5, 2.0},
-        {SENVIK_CPU_TEMP, 0.0, 60.0}, {SENVIK_SYS_TEMP, 0.0, 45.0}, {SENVIK_CPU_FAN, 3500, 6000},
-        {SENVIK_CHASSIS_FAN, 1400, 6000},
+        {SENVIK_P12V, 11.2, 12.8},    {SENVIK_N12V, -12.8, -11.2},
+        {SENVIK_P5V, 4.6, 5.4},       {SENVIK_N5V, -5.4, -4.6},
+        {SENVIK_P3V3, 3.0, 3.5},      {SENVIK_VCORE, 1.5, 2.0},
+        {SENVIK_CPU_TEMP, 0.0, 60.0}, {SENVIK_SYS_TEMP, 0.0, 45.0},
+        {SENVIK_CPU_FAN, 3500, 6000}, {SENVIK_CHASSIS_FAN, 1400, 6000},
     };
     for (const Limits& l : limits) {
         SCOPED_TRACE(senvik::kChannelNames[l.channel]);

@@ -1,5 +1,6 @@
 // A private temporary folder per test, removed afterwards.
-#pragma once
+#ifndef SENVIK_TESTS_TEST_FILES_H
+#define SENVIK_TESTS_TEST_FILES_H
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,14 @@ namespace senvik_test {
 
 class TempDir {
 public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "senvik-test-XXXXXX").string();
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "senvik-test-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             ADD_FAILURE() << "mkdtemp failed";
         path_ = pattern;
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
@@ -29,8 +29,7 @@ public:
 
     // Writes name beside a temporary twin and renames it into place, the
     // way a test replaces a file that the library watches.
-    std::string Write(const std::string& name, const std::string& text) const
-    {
+    std::string Write(const std::string& name, const std::string& text) const {
         const std::filesystem::path target = path_ / name;
         const std::filesystem::path staging = path_ / (name + ".new");
         {
@@ -46,3 +45,5 @@ private:
 };
 
 }  // namespace senvik_test
+
+#endif  // SENVIK_TESTS_TEST_FILES_H

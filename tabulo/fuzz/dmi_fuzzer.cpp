@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
+#include "physmem/physmem.h"
 #include "tabulo/describe.h"
 #include "tabulo/dmi_data.h"
-#include "physmem/physmem.h"
 #include "tabulo/tabulo.h"
 #include "tabulo/trace.h"
 #include "tabulo/walk.h"
@@ -31,8 +31,9 @@ void AskEverything() {
     volatile int sink = 0;
     for (int i = -1; i <= 21; ++i) {
         sink += DMI_CacheSize(i) + DMI_MemorySize(i) + DMI_MemorySpeed(i) + DMI_SlotUsage(i);
-        sink += static_cast<int>(std::strlen(DMI_MemoryType(i)) + std::strlen(DMI_PortInterName(i)) +
-                                 std::strlen(DMI_PortExterName(i)) + std::strlen(DMI_SlotName(i)));
+        sink +=
+            static_cast<int>(std::strlen(DMI_MemoryType(i)) + std::strlen(DMI_PortInterName(i)) +
+                             std::strlen(DMI_PortExterName(i)) + std::strlen(DMI_SlotName(i)));
     }
     const char* texts[] = {DMI_BiosVendor(), DMI_SysManu(), DMI_BoardSN(), DMI_SysEn_TagNo(),
                            DMI_ProcessorVersion()};

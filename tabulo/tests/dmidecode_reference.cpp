@@ -61,9 +61,7 @@ std::string Stored(std::string text) {
     return text;
 }
 
-int Leading(const std::string& text) {
-    return std::atoi(text.c_str());
-}
+int Leading(const std::string& text) { return std::atoi(text.c_str()); }
 
 // dmidecode prints sizes scaled to kB, MB or GB.
 int KiB(const std::string& text) {

@@ -4,15 +4,15 @@
 // its own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
-#include "tabulo/tests/dmidecode_reference.h"
 #include "tabulo/library.h"
 #include "tabulo/tabulo.h"
+#include "tabulo/tests/dmidecode_reference.h"
 #include "tabulo/tests/test_files.h"
 
 namespace tabulo_test {
@@ -33,7 +33,8 @@ int Compare(const Expected& expected) {
     int mismatches = 0;
     auto check = [&](const std::string& what, const std::string& want, const std::string& got) {
         if (want != got) {
-            std::fprintf(stderr, "%s: want <%s>, got <%s>\n", what.c_str(), want.c_str(), got.c_str());
+            std::fprintf(stderr, "%s: want <%s>, got <%s>\n", what.c_str(), want.c_str(),
+                         got.c_str());
             ++mismatches;
         }
     };
@@ -42,15 +43,24 @@ int Compare(const Expected& expected) {
     };
     using TextGetter = const char* (*)();
     const std::pair<const char*, TextGetter> texts[] = {
-        {"DMI_BiosVendor", DMI_BiosVendor},     {"DMI_BiosVersion", DMI_BiosVersion},
-        {"DMI_BiosDate", DMI_BiosDate},         {"DMI_SysManu", DMI_SysManu},
-        {"DMI_SysProduct", DMI_SysProduct},     {"DMI_SysVersion", DMI_SysVersion},
-        {"DMI_SysSN", DMI_SysSN},               {"DMI_BoardManu", DMI_BoardManu},
-        {"DMI_BoardProduct", DMI_BoardProduct}, {"DMI_BoardVersion", DMI_BoardVersion},
-        {"DMI_BoardSN", DMI_BoardSN},           {"DMI_SysEn_Manu", DMI_SysEn_Manu},
-        {"DMI_SysEn_Version", DMI_SysEn_Version}, {"DMI_SysEn_SN", DMI_SysEn_SN},
-        {"DMI_SysEn_TagNo", DMI_SysEn_TagNo},   {"DMI_SocketName", DMI_SocketName},
-        {"DMI_ProcessorManu", DMI_ProcessorManu}, {"DMI_ProcessorVersion", DMI_ProcessorVersion},
+        {"DMI_BiosVendor", DMI_BiosVendor},
+        {"DMI_BiosVersion", DMI_BiosVersion},
+        {"DMI_BiosDate", DMI_BiosDate},
+        {"DMI_SysManu", DMI_SysManu},
+        {"DMI_SysProduct", DMI_SysProduct},
+        {"DMI_SysVersion", DMI_SysVersion},
+        {"DMI_SysSN", DMI_SysSN},
+        {"DMI_BoardManu", DMI_BoardManu},
+        {"DMI_BoardProduct", DMI_BoardProduct},
+        {"DMI_BoardVersion", DMI_BoardVersion},
+        {"DMI_BoardSN", DMI_BoardSN},
+        {"DMI_SysEn_Manu", DMI_SysEn_Manu},
+        {"DMI_SysEn_Version", DMI_SysEn_Version},
+        {"DMI_SysEn_SN", DMI_SysEn_SN},
+        {"DMI_SysEn_TagNo", DMI_SysEn_TagNo},
+        {"DMI_SocketName", DMI_SocketName},
+        {"DMI_ProcessorManu", DMI_ProcessorManu},
+        {"DMI_ProcessorVersion", DMI_ProcessorVersion},
     };
     for (const auto& [name, getter] : texts) {
         check(name, expected.texts.at(name), getter());
@@ -58,10 +68,14 @@ int Compare(const Expected& expected) {
     using NumberGetter = int (*)();
     const std::pair<const char*, NumberGetter> numbers[] = {
         {"DMI_ProcessorExternClock", DMI_ProcessorExternClock},
-        {"DMI_L1_CacheExist", DMI_L1_CacheExist}, {"DMI_L2_CacheExist", DMI_L2_CacheExist},
-        {"DMI_L3_CacheExist", DMI_L3_CacheExist}, {"DMI_MaxMemorySize", DMI_MaxMemorySize},
-        {"DMI_MemorySlots", DMI_MemorySlots},     {"DMI_L_CacheNumber", DMI_L_CacheNumber},
-        {"DMI_PortNumber", DMI_PortNumber},       {"DMI_SlotNumber", DMI_SlotNumber},
+        {"DMI_L1_CacheExist", DMI_L1_CacheExist},
+        {"DMI_L2_CacheExist", DMI_L2_CacheExist},
+        {"DMI_L3_CacheExist", DMI_L3_CacheExist},
+        {"DMI_MaxMemorySize", DMI_MaxMemorySize},
+        {"DMI_MemorySlots", DMI_MemorySlots},
+        {"DMI_L_CacheNumber", DMI_L_CacheNumber},
+        {"DMI_PortNumber", DMI_PortNumber},
+        {"DMI_SlotNumber", DMI_SlotNumber},
     };
     for (const auto& [name, getter] : numbers) {
         number(name, expected.numbers.at(name), getter());

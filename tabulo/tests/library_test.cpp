@@ -56,7 +56,9 @@ TEST(Library, LoadsByNameAndAnswersBeforeAnyRead) {
     for (const std::string& name : ExportList()) {
         EXPECT_NE(::dlsym(library, name.c_str()), nullptr) << name;
     }
-    auto call = [&](const char* name) { return reinterpret_cast<int (*)()>(::dlsym(library, name))(); };
+    auto call = [&](const char* name) {
+        return reinterpret_cast<int (*)()>(::dlsym(library, name))();
+    };
     auto text = [&](const char* name) {
         return std::string(reinterpret_cast<const char* (*)()>(::dlsym(library, name))());
     };
@@ -126,8 +128,11 @@ TEST_F(DescribeTest, ValueKeysAreTwoOrMoreLowerCaseHexDigitsAndH) {
     const struct {
         unsigned value;
         const char* text;
-    } cases[] = {{6, "PCI"}, {10, "Processor Card Slot"}, {0x7F, "Seven F"},
-                 {0x100, "Three digits"}, {0x1F, ""}};
+    } cases[] = {{6, "PCI"},
+                 {10, "Processor Card Slot"},
+                 {0x7F, "Seven F"},
+                 {0x100, "Three digits"},
+                 {0x1F, ""}};
     for (const auto& c : cases) {
         EXPECT_STREQ(tabulo::DescribeValue("SLOT TYPE", c.value), c.text) << c.value;
     }
@@ -183,20 +188,35 @@ TEST(ShippedDescriptions, HoldEverySectionTheDecodersAsk) {
     std::ifstream in(TABULO_INI_FILE, std::ios::binary);
     ASSERT_TRUE(in.good());
     std::string text((std::istreambuf_iterator<char>(in)), {});
-    const char* valueSections[] = {
-        "System Enclosure or Chassis Types", "System Enclosure or Chassis States",
-        "System Enclosure or Chassis Security Status", "Processor Type", "Processor Family",
-        "Processor Status", "Processor Upgrade", "Memory Controller Error Detecting Method",
-        "Memory Interleave Support", "Cache Configuration Operational Mode",
-        "Cache Configuration Enabled", "Cache Configuration Location",
-        "Cache Configuration Cache Socketed", "Cache Configuration Cache Leve",
-        "Cache Error Correction Type", "Cache System Cache Type", "Cache Associativity",
-        "Connector Types", "Port Types", "Slot Type", "Slot Data Bus Width",
-        "Slot Current Usage", "Slot Length"};
+    const char* valueSections[] = {"System Enclosure or Chassis Types",
+                                   "System Enclosure or Chassis States",
+                                   "System Enclosure or Chassis Security Status",
+                                   "Processor Type",
+                                   "Processor Family",
+                                   "Processor Status",
+                                   "Processor Upgrade",
+                                   "Memory Controller Error Detecting Method",
+                                   "Memory Interleave Support",
+                                   "Cache Configuration Operational Mode",
+                                   "Cache Configuration Enabled",
+                                   "Cache Configuration Location",
+                                   "Cache Configuration Cache Socketed",
+                                   "Cache Configuration Cache Leve",
+                                   "Cache Error Correction Type",
+                                   "Cache System Cache Type",
+                                   "Cache Associativity",
+                                   "Connector Types",
+                                   "Port Types",
+                                   "Slot Type",
+                                   "Slot Data Bus Width",
+                                   "Slot Current Usage",
+                                   "Slot Length"};
     const char* bitSections[] = {
-        "BIOS Characteristics", "BIOS Characteristics Extension Bytes", "Processor Voltage",
-        "Memory Controller Error Correcting Capability", "Memory Speeds", "Memory Types",
-        "Memory Voltage", "SRAM Type", "Slot Characteristics 1"};
+        "BIOS Characteristics",  "BIOS Characteristics Extension Bytes",
+        "Processor Voltage",     "Memory Controller Error Correcting Capability",
+        "Memory Speeds",         "Memory Types",
+        "Memory Voltage",        "SRAM Type",
+        "Slot Characteristics 1"};
     for (const char* section : valueSections) {
         EXPECT_NE(tabulo::ReadProfileString(text, section, "02h") +
                       tabulo::ReadProfileString(text, section, "01h"),

@@ -2,17 +2,17 @@
 // DMI id files, in that order, and which failures the user gets to see.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "physmem/physmem.h"
 #include "tabulo/dmi_data.h"
 #include "tabulo/library.h"
-#include "physmem/physmem.h"
 #include "tabulo/tabulo.h"
 #include "tabulo/tests/test_files.h"
 #include "tabulo/trace.h"
@@ -28,9 +28,7 @@ void Collect(const char* title, const char* text) {
 
 std::vector<std::string> g_traced;
 
-void Trace(const char* line) {
-    g_traced.push_back(line);
-}
+void Trace(const char* line) { g_traced.push_back(line); }
 
 bool Traced(const std::string& line) {
     return std::find(g_traced.begin(), g_traced.end(), line) != g_traced.end();
@@ -101,8 +99,9 @@ TEST_F(SourcesTest, KernelTablesComeBeforeDevMem) {
     WriteFile(sources.smbiosEntryPoint, entryPoint);
     WriteFile(sources.smbiosTable, table);
     sources.devMem = dir.File("mem");
-    WriteDevMem(sources.devMem,
-                SegmentWithTable(TableBuilder().Add(0, Bytes(14, 0), {"Segment"}).End().bytes(), 2));
+    WriteDevMem(
+        sources.devMem,
+        SegmentWithTable(TableBuilder().Add(0, Bytes(14, 0), {"Segment"}).End().bytes(), 2));
 
     EXPECT_EQ(tabulo::InitialFrom(sources), 1);
     EXPECT_STREQ(DMI_BiosVendor(), "Kernel");
@@ -242,7 +241,8 @@ TEST_F(SourcesTest, NormalUserGetsBiosAndBoardFromDmiIdFiles) {
     sources.smbiosTable = dir.File("DMI");
     WriteText(sources.smbiosEntryPoint, "_SM_");
     WriteText(sources.smbiosTable, "");
-    for (const std::string& rootOnly : {sources.devMem, sources.smbiosEntryPoint, sources.smbiosTable}) {
+    for (const std::string& rootOnly :
+         {sources.devMem, sources.smbiosEntryPoint, sources.smbiosTable}) {
         ::chmod(rootOnly.c_str(), 0);
     }
     ::chmod(dir.path().c_str(), 0755);
@@ -250,27 +250,36 @@ TEST_F(SourcesTest, NormalUserGetsBiosAndBoardFromDmiIdFiles) {
 }
 
 TEST(SmbiosEntryPoint, CountsComeFromTheEntryPointOrTheWalk) {
-    Bytes table = TableBuilder().Add(0, Bytes(14, 0), {"A"}).Add(1, Bytes(4, 0)).End()
-                      .Add(8, Bytes(5, 0)).bytes();  // a structure after the end marker
+    Bytes table = TableBuilder()
+                      .Add(0, Bytes(14, 0), {"A"})
+                      .Add(1, Bytes(4, 0))
+                      .End()
+                      .Add(8, Bytes(5, 0))
+                      .bytes();  // a structure after the end marker
     const struct {
         const char* what;
         Bytes entryPoint;
         physmem::ReadStatus status;
         int count;
     } cases[] = {
-        {"3.x walks to the end marker", [] {
+        {"3.x walks to the end marker",
+         [] {
              Bytes e(0x18, 0);
              std::memcpy(e.data(), "_SM3_", 5);
              return e;
-         }(), physmem::ReadStatus::Ok, 3},
-        {"2.x names its count", [] {
+         }(),
+         physmem::ReadStatus::Ok, 3},
+        {"2.x names its count",
+         [] {
              Bytes e(0x1F, 0);
              std::memcpy(e.data(), "_SM_", 4);
              std::memcpy(e.data() + 0x10, "_DMI_", 5);
              e[0x1C] = 7;
              return e;
-         }(), physmem::ReadStatus::Ok, 7},
-        {"2.1 entry point of 30 bytes", [] {
+         }(),
+         physmem::ReadStatus::Ok, 7},
+        {"2.1 entry point of 30 bytes",
+         [] {
              Bytes e(0x1E, 0);
              std::memcpy(e.data(), "_SM_", 4);
              e[5] = 0x1E;
@@ -278,19 +287,24 @@ TEST(SmbiosEntryPoint, CountsComeFromTheEntryPointOrTheWalk) {
              e[0x1C] = 0x34;
              e[0x1D] = 0x12;
              return e;
-         }(), physmem::ReadStatus::Ok, 0x1234},
-        {"2.x without its count", [] {
+         }(),
+         physmem::ReadStatus::Ok, 0x1234},
+        {"2.x without its count",
+         [] {
              Bytes e(0x1D, 0);
              std::memcpy(e.data(), "_SM_", 4);
              std::memcpy(e.data() + 0x10, "_DMI_", 5);
              return e;
-         }(), physmem::ReadStatus::Failed, 0},
-        {"legacy anchor alone", [] {
+         }(),
+         physmem::ReadStatus::Failed, 0},
+        {"legacy anchor alone",
+         [] {
              Bytes e(15, 0);
              std::memcpy(e.data(), "_DMI_", 5);
              e[12] = 4;
              return e;
-         }(), physmem::ReadStatus::Ok, 4},
+         }(),
+         physmem::ReadStatus::Ok, 4},
         {"2.x cut short", Bytes{'_', 'S', 'M', '_', 0x1F}, physmem::ReadStatus::Failed, 0},
         {"3.x cut short", Bytes{'_', 'S', 'M', '3', '_'}, physmem::ReadStatus::Failed, 0},
         {"no anchor", Bytes(0x1F, 'x'), physmem::ReadStatus::Failed, 0},
@@ -307,9 +321,12 @@ TEST(SmbiosEntryPoint, CountsComeFromTheEntryPointOrTheWalk) {
         const std::uint8_t* anchor = image.bytes.data() + physmem::kBuiltAnchorOffset;
         EXPECT_EQ(std::memcmp(anchor, "_DMI_", 5), 0) << c.what;
         EXPECT_EQ(anchor[12] | anchor[13] << 8, c.count) << c.what;
-        EXPECT_EQ(anchor[8] | anchor[9] << 8, static_cast<int>(physmem::kBuiltTableOffset)) << c.what;
+        EXPECT_EQ(anchor[8] | anchor[9] << 8, static_cast<int>(physmem::kBuiltTableOffset))
+            << c.what;
         EXPECT_EQ(std::memcmp(image.bytes.data() + physmem::kBuiltTableOffset, table.data(),
-                              table.size()), 0) << c.what;
+                              table.size()),
+                  0)
+            << c.what;
         std::uint8_t sum = 0;
         for (int i = 0; i < 15; ++i) {
             sum = static_cast<std::uint8_t>(sum + anchor[i]);
@@ -324,7 +341,8 @@ TEST(SmbiosEntryPoint, TableLargerThanTheSegmentIsCut) {
     Bytes table(100000, 0x55);
     physmem::BiosImage image;
     EXPECT_EQ(physmem::BuildSegmentFromSmbios(entryPoint.data(), entryPoint.size(), table.data(),
-                                              table.size(), image).status,
+                                              table.size(), image)
+                  .status,
               physmem::ReadStatus::Ok);
     EXPECT_EQ(image.bytes.back(), 0x55);
 }

@@ -1,12 +1,12 @@
 #include "tabulo/tests/test_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace tabulo_test {
 
@@ -33,7 +33,8 @@ Bytes ReadFile(const std::string& path) {
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         throw std::runtime_error("cannot write " + path);
     }
@@ -45,8 +46,8 @@ void WriteText(const std::string& path, const std::string& text) {
 
 void WriteDevMem(const std::string& path, const Bytes& segment) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 ||
-        ::pwrite(fd, segment.data(), segment.size(), 0xF0000) != static_cast<ssize_t>(segment.size())) {
+    if (fd < 0 || ::pwrite(fd, segment.data(), segment.size(), 0xF0000) !=
+                      static_cast<ssize_t>(segment.size())) {
         throw std::runtime_error("cannot write " + path);
     }
     ::close(fd);
@@ -93,12 +94,8 @@ TableBuilder& TableBuilder::Raw(const Bytes& bytes) {
     return *this;
 }
 
-TableBuilder& TableBuilder::End() {
-    return Add(127, {});
-}
+TableBuilder& TableBuilder::End() { return Add(127, {}); }
 
-std::string DataDir() {
-    return TABULO_TEST_DATA_DIR;
-}
+std::string DataDir() { return TABULO_TEST_DATA_DIR; }
 
 }  // namespace tabulo_test

@@ -61,8 +61,11 @@ std::vector<std::string> g_traced;
 // The trace shows the entry point's and the table's first bytes as read,
 // and each memory module's speed as text.
 TEST_F(WalkTest, TraceShowsEntryPointBytesAndModuleSpeed) {
-    Bytes table = TableBuilder().Add(6, Module(60, 0x83), {"DIMM0"}).Add(6, Module(0, 0x7F), {"DIMM1"})
-                      .End().bytes();
+    Bytes table = TableBuilder()
+                      .Add(6, Module(60, 0x83), {"DIMM0"})
+                      .Add(6, Module(0, 0x7F), {"DIMM1"})
+                      .End()
+                      .bytes();
     g_traced.clear();
     tabulo::SetTraceReceiver([](const char* line) { g_traced.push_back(line); });
     EXPECT_EQ(Read(table, 3), 1);
@@ -278,14 +281,15 @@ TEST_F(WalkTest, WalkReadsNothingPastTheTableWhateverItSays) {
     const Bytes tables[] = {
         {},
         {6},
-        {6, 0xFF, 0, 0, 1, 0x01, 60},                   // Length past the end
-        {4, 0x20, 0, 0, 1, 2, 3},                        // formatted area cut short
-        {0, 0x12, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 'A', 'B'},  // string unterminated
-        {2, 8, 0, 0, 1, 2, 3, 4, 0},                     // set cut after one NUL
-        {2, 8, 0, 0, 1, 2, 3, 4, 0, 'X'},                // single NUL, then text to the end
+        {6, 0xFF, 0, 0, 1, 0x01, 60},  // Length past the end
+        {4, 0x20, 0, 0, 1, 2, 3},      // formatted area cut short
+        {0, 0x12, 0, 0,  1,  2,  3,  4,  5,   6,
+         7, 8,    9, 10, 11, 12, 13, 14, 'A', 'B'},              // string unterminated
+        {2, 8, 0, 0, 1, 2, 3, 4, 0},                             // set cut after one NUL
+        {2, 8, 0, 0, 1, 2, 3, 4, 0, 'X'},                        // single NUL, then text to the end
         {5, 0x0F, 0, 0, 3, 0, 3, 3, 0x0A, 0, 0, 0, 0, 0, 9, 1},  // slots past the end
-        {8, 0, 0, 0, 'J', 0, 0, 8, 1, 0, 0, 0},          // Length 0
-        {9, 2, 0, 0, 0, 0},                              // Length inside the header
+        {8, 0, 0, 0, 'J', 0, 0, 8, 1, 0, 0, 0},                  // Length 0
+        {9, 2, 0, 0, 0, 0},                                      // Length inside the header
     };
     for (const Bytes& t : tables) {
         auto heap = std::make_unique<std::uint8_t[]>(t.size() + (t.empty() ? 1 : 0));

@@ -16,8 +16,7 @@
 
 namespace artgen {
 
-std::uint32_t Rng::next()
-{
+std::uint32_t Rng::next() {
     // xorshift32: tiny, fast and the same everywhere.
     state_ ^= state_ << 13;
     state_ ^= state_ >> 17;
@@ -25,13 +24,9 @@ std::uint32_t Rng::next()
     return state_;
 }
 
-double Rng::unit()
-{
-    return (next() >> 8) / double(1u << 24);
-}
+double Rng::unit() { return (next() >> 8) / double(1u << 24); }
 
-QColor mix(const QColor& a, const QColor& b, double t)
-{
+QColor mix(const QColor& a, const QColor& b, double t) {
     t = std::clamp(t, 0.0, 1.0);
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
                             float(a.greenF() + (b.greenF() - a.greenF()) * t),
@@ -39,14 +34,12 @@ QColor mix(const QColor& a, const QColor& b, double t)
                             float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
-QColor shade(const QColor& c, int delta)
-{
+QColor shade(const QColor& c, int delta) {
     return QColor(std::clamp(c.red() + delta, 0, 255), std::clamp(c.green() + delta, 0, 255),
                   std::clamp(c.blue() + delta, 0, 255), c.alpha());
 }
 
-static void boxBlur(std::vector<double>& v, int radius)
-{
+static void boxBlur(std::vector<double>& v, int radius) {
     if (v.empty() || radius <= 0)
         return;
     const int n = int(v.size());
@@ -71,8 +64,7 @@ static void boxBlur(std::vector<double>& v, int radius)
     v.swap(out);
 }
 
-QImage brushedMetal(int w, int h, const QColor& base, double amplitude, std::uint32_t noiseKey)
-{
+QImage brushedMetal(int w, int h, const QColor& base, double amplitude, std::uint32_t noiseKey) {
     Rng rng(noiseKey);
     QImage img(w, h, QImage::Format_RGB32);
 
@@ -91,7 +83,8 @@ QImage brushedMetal(int w, int h, const QColor& base, double amplitude, std::uin
         boxBlur(streak, 9);
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const double v = rowTone[size_t(y)] * 0.9 + streak[size_t(x)] * 3.2 + rng.signedUnit() * 0.25;
+            const double v =
+                rowTone[size_t(y)] * 0.9 + streak[size_t(x)] * 3.2 + rng.signedUnit() * 0.25;
             const int d = int(std::lround(v * amplitude));
             line[x] = qRgb(std::clamp(base.red() + d, 0, 255), std::clamp(base.green() + d, 0, 255),
                            std::clamp(base.blue() + d, 0, 255));
@@ -100,8 +93,7 @@ QImage brushedMetal(int w, int h, const QColor& base, double amplitude, std::uin
     return img;
 }
 
-void addGrain(QImage& img, double amplitude, std::uint32_t noiseKey)
-{
+void addGrain(QImage& img, double amplitude, std::uint32_t noiseKey) {
     Rng rng(noiseKey);
     const bool alpha = img.hasAlphaChannel();
     img = img.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -116,8 +108,7 @@ void addGrain(QImage& img, double amplitude, std::uint32_t noiseKey)
     }
 }
 
-void bevel(QPainter& p, const QRect& r, int depth, const QColor& light, const QColor& dark)
-{
+void bevel(QPainter& p, const QRect& r, int depth, const QColor& light, const QColor& dark) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < depth; ++i) {
@@ -137,8 +128,8 @@ void bevel(QPainter& p, const QRect& r, int depth, const QColor& light, const QC
     p.restore();
 }
 
-void groove(QPainter& p, const QPoint& a, const QPoint& b, const QColor& dark, const QColor& light)
-{
+void groove(QPainter& p, const QPoint& a, const QPoint& b, const QColor& dark,
+            const QColor& light) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     const bool horizontal = a.y() == b.y();
@@ -152,8 +143,7 @@ void groove(QPainter& p, const QPoint& a, const QPoint& b, const QColor& dark, c
     p.restore();
 }
 
-void rivet(QPainter& p, const QPointF& c, double r, const QColor& base)
-{
+void rivet(QPainter& p, const QPointF& c, double r, const QColor& base) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::NoPen);
@@ -172,8 +162,7 @@ void rivet(QPainter& p, const QPointF& c, double r, const QColor& base)
 }
 
 void engravedText(QPainter& p, const QRect& r, int flags, const QString& text, const QFont& font,
-                  const QColor& face, const QColor& dark, const QColor& light)
-{
+                  const QColor& face, const QColor& dark, const QColor& light) {
     p.save();
     p.setFont(font);
     p.setPen(dark);
@@ -185,8 +174,7 @@ void engravedText(QPainter& p, const QRect& r, int flags, const QString& text, c
     p.restore();
 }
 
-QFont sansFont(int pixelSize, bool bold)
-{
+QFont sansFont(int pixelSize, bool bold) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(pixelSize);
     f.setBold(bold);
@@ -194,8 +182,7 @@ QFont sansFont(int pixelSize, bool bold)
     return f;
 }
 
-QFont monoFont(int pixelSize, bool bold)
-{
+QFont monoFont(int pixelSize, bool bold) {
     QFont f(QStringLiteral("DejaVu Sans Mono"));
     f.setPixelSize(pixelSize);
     f.setBold(bold);
@@ -203,15 +190,13 @@ QFont monoFont(int pixelSize, bool bold)
     return f;
 }
 
-QImage newArgb(int w, int h)
-{
+QImage newArgb(int w, int h) {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     return img;
 }
 
-void splitMasked(const QImage& argb, const QColor& background, QImage& frame, QImage& mask)
-{
+void splitMasked(const QImage& argb, const QColor& background, QImage& frame, QImage& mask) {
     const QImage src = argb.convertToFormat(QImage::Format_ARGB32);
     frame = QImage(src.size(), QImage::Format_RGB32);
     mask = QImage(src.size(), QImage::Format_RGB32);
@@ -252,8 +237,7 @@ struct Box {
     int range = 0;
 };
 
-void measure(std::vector<Entry>& e, Box& b)
-{
+void measure(std::vector<Entry>& e, Box& b) {
     std::array<int, 4> lo{255, 255, 255, 255}, hi{0, 0, 0, 0};
     for (size_t i = b.begin; i < b.end; ++i)
         for (int k = 0; k < 4; ++k) {
@@ -273,8 +257,7 @@ void measure(std::vector<Entry>& e, Box& b)
 
 }  // namespace
 
-QImage toIndexed(const QImage& srcIn, int maxColours, const QVector<QRgb>& keep)
-{
+QImage toIndexed(const QImage& srcIn, int maxColours, const QVector<QRgb>& keep) {
     const QImage src = srcIn.convertToFormat(QImage::Format_ARGB32);
     auto normalise = [](QRgb c) { return qAlpha(c) == 0 ? QRgb(0) : c; };
 
@@ -296,7 +279,8 @@ QImage toIndexed(const QImage& srcIn, int maxColours, const QVector<QRgb>& keep)
         entries.push_back({{qRed(colour), qGreen(colour), qBlue(colour), qAlpha(colour)}, count});
     }
     // Hash order is not stable across library versions; sort for reproducible output.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.c < b.c; });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.c < b.c; });
 
     const int room = maxColours - int(palette.size());
     if (int(entries.size()) <= room) {
@@ -318,8 +302,9 @@ QImage toIndexed(const QImage& srcIn, int maxColours, const QVector<QRgb>& keep)
             const int axis = b.axis;
             std::sort(entries.begin() + long(b.begin), entries.begin() + long(b.end),
                       [axis](const Entry& x, const Entry& y) {
-                          return x.c[size_t(axis)] != y.c[size_t(axis)] ? x.c[size_t(axis)] < y.c[size_t(axis)]
-                                                                         : x.c < y.c;
+                          return x.c[size_t(axis)] != y.c[size_t(axis)]
+                                     ? x.c[size_t(axis)] < y.c[size_t(axis)]
+                                     : x.c < y.c;
                       });
             std::uint64_t total = 0;
             for (size_t i = b.begin; i < b.end; ++i)
@@ -346,7 +331,9 @@ QImage toIndexed(const QImage& srcIn, int maxColours, const QVector<QRgb>& keep)
                     sum[size_t(k)] += double(entries[i].c[size_t(k)]) * double(entries[i].count);
                 n += double(entries[i].count);
             }
-            auto avg = [&](int k) { return std::clamp(int(std::lround(sum[size_t(k)] / n)), 0, 255); };
+            auto avg = [&](int k) {
+                return std::clamp(int(std::lround(sum[size_t(k)] / n)), 0, 255);
+            };
             palette.push_back(qRgba(avg(0), avg(1), avg(2), avg(3)));
         }
     }
@@ -365,8 +352,8 @@ QImage toIndexed(const QImage& srcIn, int maxColours, const QVector<QRgb>& keep)
                 long bestD = -1;
                 for (int i = 0; i < palette.size(); ++i) {
                     const QRgb p = palette[i];
-                    const long dr = qRed(p) - qRed(c), dg = qGreen(p) - qGreen(c), db = qBlue(p) - qBlue(c),
-                               da = qAlpha(p) - qAlpha(c);
+                    const long dr = qRed(p) - qRed(c), dg = qGreen(p) - qGreen(c),
+                               db = qBlue(p) - qBlue(c), da = qAlpha(p) - qAlpha(c);
                     const long d = dr * dr * 3 + dg * dg * 4 + db * db * 2 + da * da * 6;
                     if (bestD < 0 || d < bestD) {
                         bestD = d;
@@ -383,8 +370,8 @@ QImage toIndexed(const QImage& srcIn, int maxColours, const QVector<QRgb>& keep)
 
 Sink::Sink(const QString& root) : root_(root) {}
 
-void Sink::picture(const QString& relPath, const QImage& img, Depth depth, const QVector<QRgb>& keep)
-{
+void Sink::picture(const QString& relPath, const QImage& img, Depth depth,
+                   const QVector<QRgb>& keep) {
     QImage out;
     switch (depth) {
     case Depth::Mono: {
@@ -412,39 +399,31 @@ void Sink::picture(const QString& relPath, const QImage& img, Depth depth, const
     // adds no time stamp, so reruns give identical files.
     writer.setCompression(100);
     if (!writer.write(out)) {
-        std::fprintf(stderr, "artgen: cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
+        std::fprintf(stderr, "artgen: cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(writer.errorString()));
         ++failed_;
         return;
     }
     ++written_;
 }
 
-void Sink::bytes(const QString& relPath, const QByteArray& data)
-{
+void Sink::bytes(const QString& relPath, const QByteArray& data) {
     const QString path = root_ + QLatin1Char('/') + relPath;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
-        std::fprintf(stderr, "artgen: cannot write %s: %s\n", qPrintable(path), qPrintable(f.errorString()));
+        std::fprintf(stderr, "artgen: cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(f.errorString()));
         ++failed_;
         return;
     }
     ++written_;
 }
 
-QString bitmapPath(int id)
-{
-    return QStringLiteral("bitmap/%1.png").arg(id);
-}
+QString bitmapPath(int id) { return QStringLiteral("bitmap/%1.png").arg(id); }
 
-QColor pageBackdropTone()
-{
-    return QColor(60, 65, 73);
-}
+QColor pageBackdropTone() { return QColor(60, 65, 73); }
 
-QColor skinTone()
-{
-    return QColor(50, 54, 60);
-}
+QColor skinTone() { return QColor(50, 54, 60); }
 
 }  // namespace artgen

@@ -1,5 +1,6 @@
 // Shared drawing and output helpers of the art generator.
-#pragma once
+#ifndef CORVANE_TOOLS_ARTGEN_ARTKIT_H
+#define CORVANE_TOOLS_ARTGEN_ARTKIT_H
 
 #include <QByteArray>
 #include <QColor>
@@ -19,7 +20,7 @@ class Rng {
 public:
     explicit Rng(std::uint32_t noiseKey) : state_(noiseKey ? noiseKey : 0x9E3779B9u) {}
     std::uint32_t next();
-    double unit();   // [0, 1)
+    double unit();  // [0, 1)
     double signedUnit() { return unit() * 2.0 - 1.0; }
 
 private:
@@ -69,7 +70,8 @@ QImage toIndexed(const QImage& src, int maxColours, const QVector<QRgb>& keep = 
 class Sink {
 public:
     explicit Sink(const QString& root);
-    void picture(const QString& relPath, const QImage& img, Depth depth, const QVector<QRgb>& keep = {});
+    void picture(const QString& relPath, const QImage& img, Depth depth,
+                 const QVector<QRgb>& keep = {});
     void bytes(const QString& relPath, const QByteArray& data);
     int written() const { return written_; }
     int failed() const { return failed_; }
@@ -83,10 +85,10 @@ private:
 QString bitmapPath(int id);
 
 // The generators, one per family of resources.
-void makeFrameArt(Sink& out);    // skin, page backdrop, pictures, buttons
-void makeTabArt(Sink& out);      // the animated tab pictures and their masks
-void makeSymbolArt(Sink& out);   // icons, cursor, warning symbol, list icons
-void makeSceneArt(Sink& out);    // textures and meshes of the 3D scenes
+void makeFrameArt(Sink& out);   // skin, page backdrop, pictures, buttons
+void makeTabArt(Sink& out);     // the animated tab pictures and their masks
+void makeSymbolArt(Sink& out);  // icons, cursor, warning symbol, list icons
+void makeSceneArt(Sink& out);   // textures and meshes of the 3D scenes
 
 // Mean colour of the page backdrop, which the tab pictures and the setting
 // page buttons are drawn on; their edges are blended towards it.
@@ -94,3 +96,5 @@ QColor pageBackdropTone();
 QColor skinTone();
 
 }  // namespace artgen
+
+#endif  // CORVANE_TOOLS_ARTGEN_ARTKIT_H

@@ -20,8 +20,7 @@ const QColor kEngraveDark(18, 20, 23);
 const QRect kIntervalPlate(34, 63, 412, 65);
 const QColor kEngraveLight(104, 110, 118);
 
-void vent(QPainter& p, const QRect& area, int slotCount)
-{
+void vent(QPainter& p, const QRect& area, int slotCount) {
     // Pressed-in cooling slots with a shadowed upper lip.
     const int pitch = area.width() / slotCount;
     for (int i = 0; i < slotCount; ++i) {
@@ -37,8 +36,7 @@ void vent(QPainter& p, const QRect& area, int slotCount)
     }
 }
 
-void emblem(QPainter& p, const QPointF& c, double r)
-{
+void emblem(QPainter& p, const QPointF& c, double r) {
     // The product mark: a ring with a pulse line through it.
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -66,8 +64,7 @@ void emblem(QPainter& p, const QPointF& c, double r)
     p.restore();
 }
 
-QImage skin()
-{
+QImage skin() {
     QImage img = brushedMetal(640, 480, skinTone(), 2.0, 200);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -98,23 +95,26 @@ QImage skin()
         bevel(p, plate, 2, QColor(255, 255, 255, 70), QColor(0, 0, 0, 140));
     }
     p.setRenderHint(QPainter::Antialiasing, true);
-    for (const QPointF& c : {QPointF(514.5, 15.5), QPointF(617.5, 15.5), QPointF(514.5, 464.5), QPointF(617.5, 464.5)})
+    for (const QPointF& c :
+         {QPointF(514.5, 15.5), QPointF(617.5, 15.5), QPointF(514.5, 464.5), QPointF(617.5, 464.5)})
         rivet(p, c, 2.4, skinTone());
 
     // Below the side panel: the product mark and name.
     emblem(p, QPointF(531, 449), 13);
-    engravedText(p, QRect(546, 433, 74, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Corvane"),
-                 sansFont(13, true), QColor(150, 158, 170), kEngraveDark, QColor(110, 116, 124));
-    engravedText(p, QRect(546, 451, 74, 12), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("HW MONITOR"),
-                 sansFont(8, false), QColor(112, 120, 130), kEngraveDark, QColor(90, 96, 104));
+    engravedText(p, QRect(546, 433, 74, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                 QStringLiteral("Corvane"), sansFont(13, true), QColor(150, 158, 170), kEngraveDark,
+                 QColor(110, 116, 124));
+    engravedText(p, QRect(546, 451, 74, 12), Qt::AlignLeft | Qt::AlignVCenter,
+                 QStringLiteral("HW MONITOR"), sansFont(8, false), QColor(112, 120, 130),
+                 kEngraveDark, QColor(90, 96, 104));
 
     // Title between the group buttons of the Advanced view.
     {
         const QRect r(136, 18, 248, 34);
         QFont f = sansFont(24, true);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 6);
-        engravedText(p, r, Qt::AlignCenter, QStringLiteral("CORVANE"), f, shade(skinTone(), 12), QColor(10, 11, 13),
-                     QColor(112, 118, 128));
+        engravedText(p, r, Qt::AlignCenter, QStringLiteral("CORVANE"), f, shade(skinTone(), 12),
+                     QColor(10, 11, 13), QColor(112, 118, 128));
         p.setPen(QPen(QColor(10, 11, 13, 120), 1));
         p.drawLine(150, 51, 370, 51);
         p.setPen(QPen(QColor(120, 126, 134, 90), 1));
@@ -138,15 +138,15 @@ QImage skin()
         rivet(p, QPointF(np.right() - 5, np.center().y() + 0.5), 1.8, QColor(90, 96, 104));
     }
 
-    for (const QPointF& c : {QPointF(11, 11), QPointF(497, 11), QPointF(11, 469), QPointF(497, 469)})
+    for (const QPointF& c :
+         {QPointF(11, 11), QPointF(497, 11), QPointF(11, 469), QPointF(497, 469)})
         rivet(p, c, 3.0, skinTone());
     p.end();
     addGrain(img, 1.2, 2001);
     return img;
 }
 
-QImage pageBackdrop()
-{
+QImage pageBackdrop() {
     // Pages write yellow and white text and draw charts straight onto this,
     // so it stays quiet: a faint brushed grain and a faint ruling grid.
     const int w = 480, h = 366;
@@ -199,8 +199,8 @@ QImage pageBackdrop()
     return img;
 }
 
-void silk(QPainter& p, const QRectF& r, const QString& text, int px = 8, int flags = Qt::AlignCenter)
-{
+void silk(QPainter& p, const QRectF& r, const QString& text, int px = 8,
+          int flags = Qt::AlignCenter) {
     p.save();
     p.setFont(sansFont(px, true));
     p.setPen(QColor(225, 232, 220, 200));
@@ -208,8 +208,7 @@ void silk(QPainter& p, const QRectF& r, const QString& text, int px = 8, int fla
     p.restore();
 }
 
-void chip(QPainter& p, const QRectF& r, const QString& label, bool pinsAllSides)
-{
+void chip(QPainter& p, const QRectF& r, const QString& label, bool pinsAllSides) {
     p.save();
     p.setPen(QPen(QColor(180, 170, 120), 1.0));
     const double step = 3.0;
@@ -234,8 +233,7 @@ void chip(QPainter& p, const QRectF& r, const QString& label, bool pinsAllSides)
     p.restore();
 }
 
-void capacitor(QPainter& p, const QPointF& c, double r)
-{
+void capacitor(QPainter& p, const QPointF& c, double r) {
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 90));
@@ -251,8 +249,7 @@ void capacitor(QPainter& p, const QPointF& c, double r)
     p.restore();
 }
 
-void dimm(QPainter& p, const QRectF& slot, bool filled)
-{
+void dimm(QPainter& p, const QRectF& slot, bool filled) {
     p.save();
     p.setPen(QPen(QColor(20, 20, 24), 1));
     p.setBrush(QColor(36, 38, 44));
@@ -268,8 +265,8 @@ void dimm(QPainter& p, const QRectF& slot, bool filled)
         p.setBrush(g);
         p.drawRect(stick);
         for (int i = 0; i < 8; ++i) {
-            const QRectF c(stick.left() + 6 + i * (stick.width() - 12) / 8.0, stick.top() + 2, (stick.width() - 12) / 8.0 - 4,
-                           stick.height() - 5);
+            const QRectF c(stick.left() + 6 + i * (stick.width() - 12) / 8.0, stick.top() + 2,
+                           (stick.width() - 12) / 8.0 - 4, stick.height() - 5);
             p.setBrush(QColor(24, 24, 28));
             p.setPen(Qt::NoPen);
             p.drawRect(c);
@@ -278,8 +275,7 @@ void dimm(QPainter& p, const QRectF& slot, bool filled)
     p.restore();
 }
 
-void traces(QPainter& p, const QRect& area, std::uint32_t noiseKey, int count)
-{
+void traces(QPainter& p, const QRect& area, std::uint32_t noiseKey, int count) {
     Rng rng(noiseKey);
     p.save();
     for (int i = 0; i < count; ++i) {
@@ -295,11 +291,14 @@ void traces(QPainter& p, const QRect& area, std::uint32_t noiseKey, int count)
         const bool lit = rng.unit() < 0.12;
         p.setBrush(Qt::NoBrush);
         if (lit) {
-            p.setPen(QPen(QColor(60, 220, 200, 60), 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(
+                QPen(QColor(60, 220, 200, 60), 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPath(path);
-            p.setPen(QPen(QColor(150, 255, 235, 200), 1.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(
+                QPen(QColor(150, 255, 235, 200), 1.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         } else {
-            p.setPen(QPen(QColor(60, 140, 110, 120), 1.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(
+                QPen(QColor(60, 140, 110, 120), 1.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         }
         p.drawPath(path);
         p.setPen(Qt::NoPen);
@@ -310,8 +309,7 @@ void traces(QPainter& p, const QRect& area, std::uint32_t noiseKey, int count)
     p.restore();
 }
 
-void bezel(QPainter& p, const QRectF& r, double radius, const QColor& inside = QColor(14, 16, 18))
-{
+void bezel(QPainter& p, const QRectF& r, double radius, const QColor& inside = QColor(14, 16, 18)) {
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 110));
@@ -326,8 +324,7 @@ void bezel(QPainter& p, const QRectF& r, double radius, const QColor& inside = Q
     p.restore();
 }
 
-QImage basicPicture()
-{
+QImage basicPicture() {
     const int w = 468, h = 354;
     QImage img(w, h, QImage::Format_RGB32);
     QPainter p(&img);
@@ -388,7 +385,8 @@ QImage basicPicture()
         hub.setColorAt(1, QColor(60, 64, 72));
         p.setBrush(hub);
         p.drawEllipse(c, 9, 9);
-        silk(p, QRectF(socket.left(), socket.bottom() + 2, socket.width(), 12), QStringLiteral("CPU SOCKET"));
+        silk(p, QRectF(socket.left(), socket.bottom() + 2, socket.width(), 12),
+             QStringLiteral("CPU SOCKET"));
     }
 
     // Chipset and the monitoring chip, joined by lit traces.
@@ -438,7 +436,8 @@ QImage basicPicture()
         p.drawRect(slot);
         p.setBrush(QColor(60, 60, 60));
         p.drawRect(slot.adjusted(4, 2.5, -4, -2.5));
-        silk(p, QRectF(22, 255 + i * 20, 60, 10), QStringLiteral("PCI%1").arg(i + 1), 7, Qt::AlignLeft);
+        silk(p, QRectF(22, 255 + i * 20, 60, 10), QStringLiteral("PCI%1").arg(i + 1), 7,
+             Qt::AlignLeft);
     }
     chip(p, QRectF(110, 318, 40, 16), QStringLiteral("BIOS"), false);
     {
@@ -464,8 +463,7 @@ QImage basicPicture()
     return img;
 }
 
-QImage sidePanelStill()
-{
+QImage sidePanelStill() {
     const int w = 99, h = 310;
     QImage img(w, h, QImage::Format_RGB32);
     QPainter p(&img);
@@ -492,7 +490,8 @@ QImage sidePanelStill()
     p.setPen(QPen(QColor(120, 220, 180), 1));
     p.drawRoundedRect(card, 3, 3);
     for (int i = 0; i < 4; ++i)
-        chip(p, QRectF(-18, -80 + i * 40, 36, 26), i == 0 ? QStringLiteral("CPU") : QString(), true);
+        chip(p, QRectF(-18, -80 + i * 40, 36, 26), i == 0 ? QStringLiteral("CPU") : QString(),
+             true);
     p.setPen(QPen(QColor(230, 190, 80), 1.4));
     for (double y = -86; y < 88; y += 4)
         p.drawLine(QPointF(card.right() - 1, y), QPointF(card.right() + 4, y));
@@ -524,8 +523,7 @@ QImage sidePanelStill()
 }
 
 // A metal push-button face; 'pressed' sinks it into the plate.
-QImage groupButtonFace(bool pressed)
-{
+QImage groupButtonFace(bool pressed) {
     const int w = 100, h = 20;
     QImage img(w, h, QImage::Format_RGB32);
     QPainter p(&img);
@@ -560,8 +558,8 @@ QImage groupButtonFace(bool pressed)
 }
 
 // An elliptic metal button on transparency, for the mask/frame pairs.
-QImage ellipseButton(int w, int h, bool pressed, const QColor& tint, const std::function<void(QPainter&, bool)>& face)
-{
+QImage ellipseButton(int w, int h, bool pressed, const QColor& tint,
+                     const std::function<void(QPainter&, bool)>& face) {
     QImage img = newArgb(w, h);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -593,8 +591,8 @@ QImage ellipseButton(int w, int h, bool pressed, const QColor& tint, const std::
         gloss.setColorAt(0, QColor(255, 255, 255, 120));
         gloss.setColorAt(1, QColor(255, 255, 255, 0));
         p.setBrush(gloss);
-        p.drawEllipse(QRectF(inner.left() + inner.width() * 0.12, inner.top() + 1, inner.width() * 0.76,
-                             inner.height() * 0.5));
+        p.drawEllipse(QRectF(inner.left() + inner.width() * 0.12, inner.top() + 1,
+                             inner.width() * 0.76, inner.height() * 0.5));
     }
     p.translate(pressed ? 1 : 0, pressed ? 1 : 0);
     face(p, pressed);
@@ -602,8 +600,8 @@ QImage ellipseButton(int w, int h, bool pressed, const QColor& tint, const std::
     return img;
 }
 
-void shadowedText(QPainter& p, const QRectF& r, const QString& text, const QFont& font, const QColor& c)
-{
+void shadowedText(QPainter& p, const QRectF& r, const QString& text, const QFont& font,
+                  const QColor& c) {
     p.setFont(font);
     p.setPen(QColor(0, 0, 0, 170));
     p.drawText(r.translated(1, 1), Qt::AlignCenter, text);
@@ -611,8 +609,7 @@ void shadowedText(QPainter& p, const QRectF& r, const QString& text, const QFont
     p.drawText(r, Qt::AlignCenter, text);
 }
 
-void makeHelpButton(Sink& out)
-{
+void makeHelpButton(Sink& out) {
     const QColor tint(70, 104, 150);
     auto face = [](QPainter& p, bool pressed) {
         // A question-mark disc and the word.
@@ -628,14 +625,14 @@ void makeHelpButton(Sink& out)
     };
     QImage frame, mask, pressedFrame, pressedMask;
     splitMasked(ellipseButton(100, 38, false, tint, face), shade(skinTone(), 7), frame, mask);
-    splitMasked(ellipseButton(100, 38, true, tint, face), shade(skinTone(), 7), pressedFrame, pressedMask);
+    splitMasked(ellipseButton(100, 38, true, tint, face), shade(skinTone(), 7), pressedFrame,
+                pressedMask);
     out.picture(bitmapPath(174), frame, Depth::Rgb24);
     out.picture(bitmapPath(175), pressedFrame, Depth::Rgb24);
     out.picture(bitmapPath(176), mask, Depth::Indexed4, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
 }
 
-void makeSettingButtons(Sink& out)
-{
+void makeSettingButtons(Sink& out) {
     auto applyFace = [](QPainter& p, bool pressed) {
         QPainterPath tick;
         tick.moveTo(10, 24);
@@ -644,8 +641,8 @@ void makeSettingButtons(Sink& out)
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QColor(0, 0, 0, 130), 4.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(tick.translated(0.8, 0.8));
-        p.setPen(QPen(pressed ? QColor(150, 230, 150) : QColor(190, 255, 170), 3.4, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
+        p.setPen(QPen(pressed ? QColor(150, 230, 150) : QColor(190, 255, 170), 3.4, Qt::SolidLine,
+                      Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(tick);
         QFont f = sansFont(8, true);
         f.setStretch(QFont::SemiCondensed);
@@ -689,8 +686,7 @@ void makeSettingButtons(Sink& out)
 
 }  // namespace
 
-void makeFrameArt(Sink& out)
-{
+void makeFrameArt(Sink& out) {
     out.picture(bitmapPath(200), skin(), Depth::Indexed8);
     out.picture(bitmapPath(201), pageBackdrop(), Depth::Indexed8);
     out.picture(bitmapPath(160), basicPicture(), Depth::Indexed8);

@@ -18,14 +18,12 @@
 namespace artgen {
 namespace {
 
-QPen pen(const QColor& c, double w)
-{
+QPen pen(const QColor& c, double w) {
     return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-void circuitTraces(QPainter& p, const QRect& area, std::uint32_t noiseKey, int count, const QColor& dim,
-                   const QColor& lit, double litShare)
-{
+void circuitTraces(QPainter& p, const QRect& area, std::uint32_t noiseKey, int count,
+                   const QColor& dim, const QColor& lit, double litShare) {
     Rng rng(noiseKey);
     p.save();
     p.setBrush(Qt::NoBrush);
@@ -55,8 +53,7 @@ void circuitTraces(QPainter& p, const QRect& area, std::uint32_t noiseKey, int c
     p.restore();
 }
 
-void smallChip(QPainter& p, const QRectF& r)
-{
+void smallChip(QPainter& p, const QRectF& r) {
     p.setPen(pen(QColor(200, 200, 200), 1));
     for (double x = r.left() + 3; x < r.right() - 2; x += 4) {
         p.drawLine(QPointF(x, r.top() - 3), QPointF(x, r.top()));
@@ -70,8 +67,7 @@ void smallChip(QPainter& p, const QRectF& r)
     p.drawRect(r);
 }
 
-QImage sideBackground()
-{
+QImage sideBackground() {
     QImage img(256, 256, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -80,7 +76,8 @@ QImage sideBackground()
     g.setColorAt(0.6, QColor(10, 30, 64));
     g.setColorAt(1, QColor(4, 10, 24));
     p.fillRect(img.rect(), g);
-    circuitTraces(p, QRect(-60, -20, 316, 296), 3160, 60, QColor(30, 80, 130), QColor(120, 230, 255), 0.15);
+    circuitTraces(p, QRect(-60, -20, 316, 296), 3160, 60, QColor(30, 80, 130),
+                  QColor(120, 230, 255), 0.15);
     Rng rng(3161);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 70; ++i) {
@@ -94,8 +91,7 @@ QImage sideBackground()
     return img;
 }
 
-QImage brassTexture()
-{
+QImage brassTexture() {
     // Radial machining marks on brass, for the spinning gears.
     QImage img(256, 256, QImage::Format_RGB32);
     Rng rng(3170);
@@ -115,8 +111,7 @@ QImage brassTexture()
     return img;
 }
 
-QImage cardTexture()
-{
+QImage cardTexture() {
     // The face of the swinging card: a processor board.
     QImage img(256, 256, QImage::Format_RGB32);
     QPainter p(&img);
@@ -125,7 +120,8 @@ QImage cardTexture()
     g.setColorAt(0, QColor(30, 130, 80));
     g.setColorAt(1, QColor(14, 80, 48));
     p.fillRect(img.rect(), g);
-    circuitTraces(p, QRect(0, 0, 256, 256), 3180, 40, QColor(60, 170, 110), QColor(200, 255, 220), 0.1);
+    circuitTraces(p, QRect(0, 0, 256, 256), 3180, 40, QColor(60, 170, 110), QColor(200, 255, 220),
+                  0.1);
     // Processor in the middle with its heat spreader.
     const QRectF cpu(78, 70, 100, 100);
     p.setPen(pen(QColor(200, 170, 80), 1));
@@ -156,8 +152,7 @@ QImage cardTexture()
     return img;
 }
 
-QImage corridorEnd()
-{
+QImage corridorEnd() {
     // A bright exit at the end of the corridor, with the product name.
     QImage img(256, 256, QImage::Format_RGB32);
     QPainter p(&img);
@@ -183,8 +178,7 @@ QImage corridorEnd()
     return img;
 }
 
-QImage corridorWall()
-{
+QImage corridorWall() {
     // One long circuit-board wall; it repeats along the corridor.
     const int w = 1024, h = 256;
     QImage img(w, h, QImage::Format_RGB32);
@@ -195,7 +189,8 @@ QImage corridorWall()
     g.setColorAt(0.5, QColor(24, 96, 80));
     g.setColorAt(1, QColor(12, 50, 44));
     p.fillRect(img.rect(), g);
-    circuitTraces(p, QRect(-80, 0, w + 80, h), 1630, 220, QColor(50, 140, 110), QColor(140, 255, 230), 0.12);
+    circuitTraces(p, QRect(-80, 0, w + 80, h), 1630, 220, QColor(50, 140, 110),
+                  QColor(140, 255, 230), 0.12);
     Rng rng(1631);
     for (int i = 0; i < 16; ++i) {
         const double x = 20 + i * 64 + rng.unit() * 10;
@@ -220,8 +215,7 @@ QImage corridorWall()
     return img;
 }
 
-QImage corridorCeiling()
-{
+QImage corridorCeiling() {
     QImage img = brushedMetal(256, 256, QColor(70, 76, 86), 1.6, 1650);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -235,15 +229,15 @@ QImage corridorCeiling()
     p.fillRect(QRectF(96, 0, 64, 256), strip);
     p.setPen(pen(QColor(20, 22, 26), 2));
     p.drawLine(QPointF(0, 128), QPointF(256, 128));
-    for (const QPointF& c : {QPointF(16, 16), QPointF(240, 16), QPointF(16, 112), QPointF(240, 112), QPointF(16, 144),
-                             QPointF(240, 144), QPointF(16, 240), QPointF(240, 240)})
+    for (const QPointF& c :
+         {QPointF(16, 16), QPointF(240, 16), QPointF(16, 112), QPointF(240, 112), QPointF(16, 144),
+          QPointF(240, 144), QPointF(16, 240), QPointF(240, 240)})
         rivet(p, c, 4, QColor(80, 86, 96));
     p.end();
     return img;
 }
 
-QImage corridorFloor()
-{
+QImage corridorFloor() {
     // Diamond-plate floor tiles.
     QImage img = brushedMetal(256, 256, QColor(54, 58, 64), 1.2, 1610);
     QPainter p(&img);
@@ -284,8 +278,7 @@ struct Mesh {
 
 // An axis-aligned box with its own vertices per face, so every face is flat
 // shaded and carries the whole texture.
-void addBox(Mesh& m, float x0, float y0, float z0, float x1, float y1, float z1)
-{
+void addBox(Mesh& m, float x0, float y0, float z0, float x1, float y1, float z1) {
     struct Face {
         float n[3];
         float c[4][3];
@@ -302,14 +295,14 @@ void addBox(Mesh& m, float x0, float y0, float z0, float x1, float y1, float z1)
     for (const Face& f : faces) {
         const quint32 base = quint32(m.vertices.size());
         for (int k = 0; k < 4; ++k)
-            m.vertices.push_back({f.c[k][0], f.c[k][1], f.c[k][2], f.n[0], f.n[1], f.n[2], uv[k][0], uv[k][1]});
+            m.vertices.push_back(
+                {f.c[k][0], f.c[k][1], f.c[k][2], f.n[0], f.n[1], f.n[2], uv[k][0], uv[k][1]});
         m.faces.push_back({base, base + 1, base + 2});
         m.faces.push_back({base, base + 2, base + 3});
     }
 }
 
-Mesh cardModel()
-{
+Mesh cardModel() {
     // The board seen face-on (+y towards the viewer after the scene turns
     // it), with the processor standing out of it.
     Mesh m;
@@ -320,8 +313,7 @@ Mesh cardModel()
     return m;
 }
 
-Mesh gearModel()
-{
+Mesh gearModel() {
     // A flat gear with eight teeth, centred on the origin, axis along z.
     Mesh m;
     const int teeth = 8;
@@ -339,7 +331,8 @@ Mesh gearModel()
         const quint32 centre = quint32(m.vertices.size());
         m.vertices.push_back({0, 0, z, 0, 0, nz, 0.5f, 0.5f});
         for (const auto& q : rim)
-            m.vertices.push_back({q[0], q[1], z, 0, 0, nz, 0.5f + q[0] / (2 * outer), 0.5f - q[1] / (2 * outer)});
+            m.vertices.push_back(
+                {q[0], q[1], z, 0, 0, nz, 0.5f + q[0] / (2 * outer), 0.5f - q[1] / (2 * outer)});
         for (int i = 0; i < steps; ++i) {
             const quint32 a = centre + 1 + quint32(i), b = centre + 1 + quint32((i + 1) % steps);
             if (side)
@@ -367,22 +360,23 @@ Mesh gearModel()
     return m;
 }
 
-QString num(float v)
-{
-    return QString::number(double(v), 'f', 6);
-}
+QString num(float v) { return QString::number(double(v), 'f', 6); }
 
-QByteArray textX(const Mesh& m, const QString& name)
-{
-    QString s = QStringLiteral("xof 0302txt 0032\n\nMesh %1 {\n  %2;\n").arg(name).arg(m.vertices.size());
+QByteArray textX(const Mesh& m, const QString& name) {
+    QString s =
+        QStringLiteral("xof 0302txt 0032\n\nMesh %1 {\n  %2;\n").arg(name).arg(m.vertices.size());
     auto list = [&](size_t n, const std::function<QString(size_t)>& item) {
         for (size_t i = 0; i < n; ++i)
-            s += QStringLiteral("  %1%2\n").arg(item(i), i + 1 < n ? QStringLiteral(",") : QStringLiteral(";"));
+            s += QStringLiteral("  %1%2\n")
+                     .arg(item(i), i + 1 < n ? QStringLiteral(",") : QStringLiteral(";"));
     };
     auto faceList = [&]() {
         s += QStringLiteral("  %1;\n").arg(m.faces.size());
         list(m.faces.size(), [&](size_t i) {
-            return QStringLiteral("3;%1,%2,%3;").arg(m.faces[i][0]).arg(m.faces[i][1]).arg(m.faces[i][2]);
+            return QStringLiteral("3;%1,%2,%3;")
+                .arg(m.faces[i][0])
+                .arg(m.faces[i][1])
+                .arg(m.faces[i][2]);
         });
     };
     list(m.vertices.size(), [&](size_t i) {
@@ -410,23 +404,20 @@ QByteArray textX(const Mesh& m, const QString& name)
 class BinaryX {
 public:
     BinaryX() { data_.append("xof 0302bin 0032"); }
-    void name(const QByteArray& n)
-    {
+    void name(const QByteArray& n) {
         token(1);
         dword(quint32(n.size()));
         data_.append(n);
     }
     void open() { token(0x0A); }
     void close() { token(0x0B); }
-    void ints(const std::vector<quint32>& v)
-    {
+    void ints(const std::vector<quint32>& v) {
         token(6);
         dword(quint32(v.size()));
         for (quint32 x : v)
             dword(x);
     }
-    void floats(const std::vector<float>& v)
-    {
+    void floats(const std::vector<float>& v) {
         token(7);
         dword(quint32(v.size()));
         for (float f : v) {
@@ -438,21 +429,18 @@ public:
     QByteArray bytes() const { return data_; }
 
 private:
-    void token(quint16 t)
-    {
+    void token(quint16 t) {
         const quint16 le = qToLittleEndian(t);
         data_.append(reinterpret_cast<const char*>(&le), 2);
     }
-    void dword(quint32 v)
-    {
+    void dword(quint32 v) {
         const quint32 le = qToLittleEndian(v);
         data_.append(reinterpret_cast<const char*>(&le), 4);
     }
     QByteArray data_;
 };
 
-QByteArray binaryX(const Mesh& m, const QByteArray& meshName)
-{
+QByteArray binaryX(const Mesh& m, const QByteArray& meshName) {
     BinaryX x;
     const quint32 n = quint32(m.vertices.size());
     std::vector<quint32> faces{quint32(m.faces.size())};
@@ -485,15 +473,11 @@ QByteArray binaryX(const Mesh& m, const QByteArray& meshName)
     return x.bytes();
 }
 
-QString texturePath(int id)
-{
-    return QStringLiteral("texture/%1.png").arg(id);
-}
+QString texturePath(int id) { return QStringLiteral("texture/%1.png").arg(id); }
 
 }  // namespace
 
-void makeSceneArt(Sink& out)
-{
+void makeSceneArt(Sink& out) {
     out.picture(texturePath(316), sideBackground(), Depth::Indexed8);
     out.picture(texturePath(317), brassTexture(), Depth::Indexed8);
     out.picture(texturePath(318), cardTexture(), Depth::Indexed8);

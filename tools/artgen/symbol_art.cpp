@@ -14,15 +14,13 @@
 namespace artgen {
 namespace {
 
-QPen pen(const QColor& c, double w)
-{
+QPen pen(const QColor& c, double w) {
     return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 // The tray icon: a badge with a heartbeat line.  The alarm variant is red
 // with a white line so it reads as different even at 16 pixels.
-QImage trayIcon(int s, bool alarm)
-{
+QImage trayIcon(int s, bool alarm) {
     QImage img = newArgb(s, s);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -46,8 +44,13 @@ QImage trayIcon(int s, bool alarm)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(body.adjusted(1.2, 1.2, -1.2, -1.2), s * 0.19, s * 0.19);
     }
-    const std::array<QPointF, 7> pts = {{{0.10, 0.56}, {0.33, 0.56}, {0.44, 0.20}, {0.58, 0.82}, {0.68, 0.44},
-                                         {0.75, 0.56}, {0.90, 0.56}}};
+    const std::array<QPointF, 7> pts = {{{0.10, 0.56},
+                                         {0.33, 0.56},
+                                         {0.44, 0.20},
+                                         {0.58, 0.82},
+                                         {0.68, 0.44},
+                                         {0.75, 0.56},
+                                         {0.90, 0.56}}};
     QPainterPath pulse;
     for (size_t i = 0; i < pts.size(); ++i) {
         const QPointF q(pts[i].x() * s, pts[i].y() * s);
@@ -66,8 +69,7 @@ QImage trayIcon(int s, bool alarm)
     return img;
 }
 
-QImage warningIcon(int s)
-{
+QImage warningIcon(int s) {
     QImage img = newArgb(s, s);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -93,8 +95,7 @@ QImage warningIcon(int s)
 
 // Chart cursor: an arrow whose tip is the hot spot (0, 0), with an up/down
 // arrow beside it to say that the limit line can be dragged.
-QImage chartCursor()
-{
+QImage chartCursor() {
     QImage img = newArgb(32, 32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -102,14 +103,21 @@ QImage chartCursor()
     p.setPen(Qt::black);
     p.setBrush(Qt::white);
     p.drawPolygon(arrow);
-    const QPolygon updown({{17, 9}, {22, 14}, {19, 14}, {19, 21}, {22, 21}, {17, 26}, {12, 21}, {15, 21}, {15, 14},
+    const QPolygon updown({{17, 9},
+                           {22, 14},
+                           {19, 14},
+                           {19, 21},
+                           {22, 21},
+                           {17, 26},
+                           {12, 21},
+                           {15, 21},
+                           {15, 14},
                            {12, 14}});
     p.drawPolygon(updown);
     return img;
 }
 
-QImage warningLineSymbol()
-{
+QImage warningLineSymbol() {
     // Shown at the left end of a scrolling warning line, on black.
     QImage img = newArgb(32, 18);
     QPainter p(&img);
@@ -145,8 +153,8 @@ QImage warningLineSymbol()
 
 using Cell = std::function<void(QPainter&)>;
 
-void box(QPainter& p, const QRectF& r, const QColor& top, const QColor& bottom, const QColor& edge, double radius = 1)
-{
+void box(QPainter& p, const QRectF& r, const QColor& top, const QColor& bottom, const QColor& edge,
+         double radius = 1) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, top);
     g.setColorAt(1, bottom);
@@ -155,8 +163,7 @@ void box(QPainter& p, const QRectF& r, const QColor& top, const QColor& bottom, 
     p.drawRoundedRect(r, radius, radius);
 }
 
-void cardIcon(QPainter& p, const QColor& chip)
-{
+void cardIcon(QPainter& p, const QColor& chip) {
     box(p, QRectF(1.5, 3.5, 13, 8), QColor(60, 170, 90), QColor(20, 100, 50), QColor(10, 50, 25));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(230, 180, 50));
@@ -166,8 +173,7 @@ void cardIcon(QPainter& p, const QColor& chip)
     p.drawRect(QRectF(4, 5.5, 5, 4));
 }
 
-void discIcon(QPainter& p)
-{
+void discIcon(QPainter& p) {
     QConicalGradient g(QPointF(8, 8), 30);
     g.setColorAt(0, QColor(220, 225, 235));
     g.setColorAt(0.25, QColor(255, 170, 210));
@@ -181,9 +187,9 @@ void discIcon(QPainter& p)
     p.drawEllipse(QPointF(8, 8), 2, 2);
 }
 
-void hddIcon(QPainter& p)
-{
-    box(p, QRectF(1.5, 2.5, 13, 11), QColor(215, 220, 228), QColor(120, 126, 138), QColor(40, 44, 52), 1.5);
+void hddIcon(QPainter& p) {
+    box(p, QRectF(1.5, 2.5, 13, 11), QColor(215, 220, 228), QColor(120, 126, 138),
+        QColor(40, 44, 52), 1.5);
     p.setPen(pen(QColor(60, 66, 80), 0.8));
     p.setBrush(QColor(170, 180, 200));
     p.drawEllipse(QPointF(7, 8), 4.5, 4.5);
@@ -196,8 +202,7 @@ void hddIcon(QPainter& p)
     p.drawRect(QRectF(11.5, 3.5, 2, 1.5));
 }
 
-void chipIcon(QPainter& p, const QColor& body, const QString& letter, const QColor& ink)
-{
+void chipIcon(QPainter& p, const QColor& body, const QString& letter, const QColor& ink) {
     p.setPen(pen(QColor(150, 150, 150), 1));
     for (int i = 4; i <= 12; i += 2) {
         p.drawLine(QPointF(i, 1), QPointF(i, 3));
@@ -213,26 +218,29 @@ void chipIcon(QPainter& p, const QColor& body, const QString& letter, const QCol
     }
 }
 
-void floppyIcon(QPainter& p, const QRectF& r)
-{
+void floppyIcon(QPainter& p, const QRectF& r) {
     box(p, r, QColor(60, 80, 150), QColor(30, 40, 90), QColor(10, 14, 40), 0.8);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(200, 206, 216));
-    p.drawRect(QRectF(r.left() + r.width() * 0.25, r.top() + 0.5, r.width() * 0.5, r.height() * 0.32));
+    p.drawRect(
+        QRectF(r.left() + r.width() * 0.25, r.top() + 0.5, r.width() * 0.5, r.height() * 0.32));
     p.setBrush(QColor(245, 245, 245));
-    p.drawRect(QRectF(r.left() + r.width() * 0.18, r.top() + r.height() * 0.55, r.width() * 0.64, r.height() * 0.4));
+    p.drawRect(QRectF(r.left() + r.width() * 0.18, r.top() + r.height() * 0.55, r.width() * 0.64,
+                      r.height() * 0.4));
 }
 
-void monitorIcon(QPainter& p, bool colourBars)
-{
-    box(p, QRectF(1.5, 1.5, 13, 10), QColor(220, 222, 226), QColor(150, 154, 162), QColor(50, 52, 58), 1.5);
+void monitorIcon(QPainter& p, bool colourBars) {
+    box(p, QRectF(1.5, 1.5, 13, 10), QColor(220, 222, 226), QColor(150, 154, 162),
+        QColor(50, 52, 58), 1.5);
     const QRectF screen(3.5, 3.5, 9, 6);
     if (colourBars) {
-        const QColor bars[] = {QColor(240, 60, 60), QColor(250, 210, 40), QColor(60, 200, 80), QColor(60, 120, 240)};
+        const QColor bars[] = {QColor(240, 60, 60), QColor(250, 210, 40), QColor(60, 200, 80),
+                               QColor(60, 120, 240)};
         for (int i = 0; i < 4; ++i) {
             p.setPen(Qt::NoPen);
             p.setBrush(bars[i]);
-            p.drawRect(QRectF(screen.left() + i * screen.width() / 4, screen.top(), screen.width() / 4, screen.height()));
+            p.drawRect(QRectF(screen.left() + i * screen.width() / 4, screen.top(),
+                              screen.width() / 4, screen.height()));
         }
     } else {
         QLinearGradient g(screen.topLeft(), screen.bottomRight());
@@ -242,7 +250,8 @@ void monitorIcon(QPainter& p, bool colourBars)
         p.setBrush(g);
         p.drawRect(screen);
     }
-    box(p, QRectF(5.5, 12.5, 5, 2), QColor(180, 182, 188), QColor(120, 122, 130), QColor(50, 52, 58), 0.5);
+    box(p, QRectF(5.5, 12.5, 5, 2), QColor(180, 182, 188), QColor(120, 122, 130),
+        QColor(50, 52, 58), 0.5);
 }
 
 const std::array<Cell, 16> kDeviceIcons = {{
@@ -266,7 +275,8 @@ const std::array<Cell, 16> kDeviceIcons = {{
     },
     [](QPainter& p) { hddIcon(p); },  // DiskDrive
     [](QPainter& p) {                 // Keyboard
-        box(p, QRectF(0.5, 4.5, 15, 8), QColor(235, 235, 238), QColor(170, 172, 180), QColor(60, 62, 70), 1.5);
+        box(p, QRectF(0.5, 4.5, 15, 8), QColor(235, 235, 238), QColor(170, 172, 180),
+            QColor(60, 62, 70), 1.5);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(80, 84, 96));
         for (int r = 0; r < 3; ++r)
@@ -275,7 +285,8 @@ const std::array<Cell, 16> kDeviceIcons = {{
         p.drawRect(QRectF(4, 11, 8, 0.9));
     },
     [](QPainter& p) {  // SYSTEM
-        box(p, QRectF(4.5, 0.5, 8, 15), QColor(150, 170, 200), QColor(70, 86, 116), QColor(20, 26, 40), 1);
+        box(p, QRectF(4.5, 0.5, 8, 15), QColor(150, 170, 200), QColor(70, 86, 116),
+            QColor(20, 26, 40), 1);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(30, 36, 50));
         p.drawRect(QRectF(6, 3, 5, 1.2));
@@ -284,9 +295,11 @@ const std::array<Cell, 16> kDeviceIcons = {{
         p.drawEllipse(QPointF(8.5, 12), 1, 1);
     },
     [](QPainter& p) {  // Modem
-        box(p, QRectF(0.5, 5.5, 15, 7), QColor(225, 225, 230), QColor(150, 152, 160), QColor(50, 52, 60), 2);
+        box(p, QRectF(0.5, 5.5, 15, 7), QColor(225, 225, 230), QColor(150, 152, 160),
+            QColor(50, 52, 60), 2);
         p.setPen(Qt::NoPen);
-        const QColor leds[] = {QColor(60, 230, 80), QColor(250, 200, 40), QColor(60, 230, 80), QColor(240, 60, 50)};
+        const QColor leds[] = {QColor(60, 230, 80), QColor(250, 200, 40), QColor(60, 230, 80),
+                               QColor(240, 60, 50)};
         for (int i = 0; i < 4; ++i) {
             p.setBrush(leds[i]);
             p.drawEllipse(QPointF(4 + i * 2.7, 9.5), 0.9, 0.9);
@@ -340,9 +353,12 @@ const std::array<Cell, 16> kDeviceIcons = {{
             p.drawEllipse(QPointF(5 + i * 2, 9.2), 0.7, 0.7);
     },
     [](QPainter& p) {  // Printer
-        box(p, QRectF(4.5, 0.5, 7, 6), QColor(255, 255, 255), QColor(230, 230, 230), QColor(90, 90, 90), 0);
-        box(p, QRectF(0.5, 5.5, 15, 7), QColor(210, 212, 218), QColor(130, 134, 144), QColor(40, 42, 50), 1.5);
-        box(p, QRectF(3.5, 11.5, 9, 4), QColor(255, 255, 255), QColor(235, 235, 235), QColor(90, 90, 90), 0);
+        box(p, QRectF(4.5, 0.5, 7, 6), QColor(255, 255, 255), QColor(230, 230, 230),
+            QColor(90, 90, 90), 0);
+        box(p, QRectF(0.5, 5.5, 15, 7), QColor(210, 212, 218), QColor(130, 134, 144),
+            QColor(40, 42, 50), 1.5);
+        box(p, QRectF(3.5, 11.5, 9, 4), QColor(255, 255, 255), QColor(235, 235, 235),
+            QColor(90, 90, 90), 0);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(60, 230, 80));
         p.drawEllipse(QPointF(13, 8), 0.9, 0.9);
@@ -366,9 +382,12 @@ const std::array<Cell, 16> kDeviceIcons = {{
 }};
 
 const std::array<Cell, 8> kDmiIcons = {{
-    [](QPainter& p) { chipIcon(p, QColor(40, 44, 120), QStringLiteral("B"), QColor(255, 230, 90)); },  // BIOS
-    [](QPainter& p) {                                                                                 // board
-        box(p, QRectF(0.5, 1.5, 15, 13), QColor(50, 160, 80), QColor(20, 100, 50), QColor(10, 50, 25), 1);
+    [](QPainter& p) {
+        chipIcon(p, QColor(40, 44, 120), QStringLiteral("B"), QColor(255, 230, 90));
+    },                 // BIOS
+    [](QPainter& p) {  // board
+        box(p, QRectF(0.5, 1.5, 15, 13), QColor(50, 160, 80), QColor(20, 100, 50),
+            QColor(10, 50, 25), 1);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(30, 30, 36));
         p.drawRect(QRectF(3, 4, 5, 5));
@@ -377,8 +396,10 @@ const std::array<Cell, 8> kDmiIcons = {{
         p.setBrush(QColor(230, 180, 50));
         p.drawRect(QRectF(3, 11, 5, 1.5));
     },
-    [](QPainter& p) { chipIcon(p, QColor(120, 126, 140), QStringLiteral("C"), QColor(20, 20, 30)); },  // CPU
-    [](QPainter& p) {                                                                                 // cache
+    [](QPainter& p) {
+        chipIcon(p, QColor(120, 126, 140), QStringLiteral("C"), QColor(20, 20, 30));
+    },                 // CPU
+    [](QPainter& p) {  // cache
         chipIcon(p, QColor(30, 110, 60), QString(), Qt::white);
         QPainterPath bolt;
         bolt.moveTo(9, 4);
@@ -394,8 +415,10 @@ const std::array<Cell, 8> kDmiIcons = {{
     },
     [](QPainter& p) { kDeviceIcons[12](p); },  // port connectors
     [](QPainter& p) {                          // system slots
-        box(p, QRectF(0.5, 3.5, 15, 4), QColor(240, 238, 228), QColor(200, 196, 180), QColor(60, 60, 60), 0);
-        box(p, QRectF(0.5, 9.5, 15, 4), QColor(240, 238, 228), QColor(200, 196, 180), QColor(60, 60, 60), 0);
+        box(p, QRectF(0.5, 3.5, 15, 4), QColor(240, 238, 228), QColor(200, 196, 180),
+            QColor(60, 60, 60), 0);
+        box(p, QRectF(0.5, 9.5, 15, 4), QColor(240, 238, 228), QColor(200, 196, 180),
+            QColor(60, 60, 60), 0);
         p.setPen(pen(QColor(40, 40, 40), 1));
         p.drawLine(QPointF(2, 5.5), QPointF(14, 5.5));
         p.drawLine(QPointF(2, 11.5), QPointF(14, 11.5));
@@ -405,8 +428,7 @@ const std::array<Cell, 8> kDmiIcons = {{
 }};
 
 template <size_t Count>
-QImage iconStrip(const std::array<Cell, Count>& cells)
-{
+QImage iconStrip(const std::array<Cell, Count>& cells) {
     // The tree views draw these without a mask, on their white background.
     QImage img(static_cast<int>(Count) * 16, 16, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -423,8 +445,7 @@ QImage iconStrip(const std::array<Cell, Count>& cells)
     return img;
 }
 
-void iconSizes(Sink& out, int id, const std::function<QImage(int)>& draw, Depth depth)
-{
+void iconSizes(Sink& out, int id, const std::function<QImage(int)>& draw, Depth depth) {
     out.picture(QStringLiteral("icon/%1.png").arg(id), draw(32), depth, {qRgba(0, 0, 0, 0)});
     out.picture(QStringLiteral("icon/%1-22.png").arg(id), draw(22), depth, {qRgba(0, 0, 0, 0)});
     out.picture(QStringLiteral("icon/%1-16.png").arg(id), draw(16), depth, {qRgba(0, 0, 0, 0)});
@@ -432,10 +453,11 @@ void iconSizes(Sink& out, int id, const std::function<QImage(int)>& draw, Depth 
 
 }  // namespace
 
-void makeSymbolArt(Sink& out)
-{
-    iconSizes(out, 110, [](int s) { return trayIcon(s, false); }, Depth::Indexed8);
-    iconSizes(out, 179, [](int s) { return trayIcon(s, true); }, Depth::Indexed8);
+void makeSymbolArt(Sink& out) {
+    iconSizes(
+        out, 110, [](int s) { return trayIcon(s, false); }, Depth::Indexed8);
+    iconSizes(
+        out, 179, [](int s) { return trayIcon(s, true); }, Depth::Indexed8);
     iconSizes(out, 182, warningIcon, Depth::Indexed8);
     out.picture(QStringLiteral("cursor/181.png"), chartCursor(), Depth::Indexed4,
                 {qRgba(0, 0, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255)});

@@ -22,13 +22,12 @@ struct TabPicture {
     void (*paint)(QPainter&, int frame, double w, double h);
 };
 
-QPen pen(const QColor& c, double width)
-{
+QPen pen(const QColor& c, double width) {
     return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-void metalBody(QPainter& p, const QRectF& r, double radius, const QColor& top, const QColor& bottom)
-{
+void metalBody(QPainter& p, const QRectF& r, double radius, const QColor& top,
+               const QColor& bottom) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, top);
     g.setColorAt(1, bottom);
@@ -40,8 +39,7 @@ void metalBody(QPainter& p, const QRectF& r, double radius, const QColor& top, c
     p.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
 }
 
-void led(QPainter& p, const QPointF& c, double r, const QColor& on, bool lit)
-{
+void led(QPainter& p, const QPointF& c, double r, const QColor& on, bool lit) {
     p.setPen(pen(QColor(0, 0, 0, 180), 0.8));
     if (lit) {
         p.setBrush(QColor(on.red(), on.green(), on.blue(), 90));
@@ -57,8 +55,7 @@ void led(QPainter& p, const QPointF& c, double r, const QColor& on, bool lit)
     p.drawEllipse(c, r, r);
 }
 
-void pcb(QPainter& p, const QRectF& r, double radius = 1.5)
-{
+void pcb(QPainter& p, const QRectF& r, double radius = 1.5) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, QColor(40, 150, 90));
     g.setColorAt(1, QColor(20, 96, 58));
@@ -67,8 +64,7 @@ void pcb(QPainter& p, const QRectF& r, double radius = 1.5)
     p.drawRoundedRect(r, radius, radius);
 }
 
-void blackChip(QPainter& p, const QRectF& r, bool lit)
-{
+void blackChip(QPainter& p, const QRectF& r, bool lit) {
     p.setPen(pen(QColor(0, 0, 0), 0.8));
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, lit ? QColor(80, 90, 110) : QColor(52, 54, 60));
@@ -82,16 +78,14 @@ void blackChip(QPainter& p, const QRectF& r, bool lit)
     }
 }
 
-void goldFingers(QPainter& p, double x0, double x1, double y, double h, double pitch)
-{
+void goldFingers(QPainter& p, double x0, double x1, double y, double h, double pitch) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(236, 190, 70));
     for (double x = x0; x + pitch * 0.6 <= x1; x += pitch)
         p.drawRect(QRectF(x, y, pitch * 0.6, h));
 }
 
-void voltmeter(QPainter& p, int f, double w, double h)
-{
+void voltmeter(QPainter& p, int f, double w, double h) {
     metalBody(p, QRectF(1, 1, w - 2, h - 2), 5, QColor(120, 128, 140), QColor(44, 48, 56));
     const QRectF face(5, 4, w - 10, 28);
     QLinearGradient fg(face.topLeft(), face.bottomLeft());
@@ -126,7 +120,8 @@ void voltmeter(QPainter& p, int f, double w, double h)
     p.drawEllipse(pivot, 2.6, 2.6);
 
     // Terminals under the dial.
-    for (const auto& [x, c] : {std::pair{12.0, QColor(220, 30, 30)}, std::pair{w - 12.0, QColor(30, 30, 30)}}) {
+    for (const auto& [x, c] :
+         {std::pair{12.0, QColor(220, 30, 30)}, std::pair{w - 12.0, QColor(30, 30, 30)}}) {
         QRadialGradient g(QPointF(x - 1, 36), 4);
         g.setColorAt(0, c.lighter(180));
         g.setColorAt(1, c);
@@ -136,8 +131,7 @@ void voltmeter(QPainter& p, int f, double w, double h)
     }
 }
 
-void thermometer(QPainter& p, int f, double w, double)
-{
+void thermometer(QPainter& p, int f, double w, double) {
     const double cx = w / 2;
     // Glass tube and bulb.
     QLinearGradient glass(cx - 6, 0, cx + 6, 0);
@@ -177,26 +171,27 @@ void thermometer(QPainter& p, int f, double w, double)
     }
 }
 
-QPainterPath bladePath(double hub, double tipRadius)
-{
+QPainterPath bladePath(double hub, double tipRadius) {
     QPainterPath b;
     b.moveTo(hub * 0.8, -hub * 0.5);
-    b.cubicTo(tipRadius * 0.5, -tipRadius * 0.45, tipRadius * 0.95, -tipRadius * 0.25, tipRadius, tipRadius * 0.05);
-    b.cubicTo(tipRadius * 0.7, tipRadius * 0.02, tipRadius * 0.4, tipRadius * 0.2, hub * 0.8, hub * 0.6);
+    b.cubicTo(tipRadius * 0.5, -tipRadius * 0.45, tipRadius * 0.95, -tipRadius * 0.25, tipRadius,
+              tipRadius * 0.05);
+    b.cubicTo(tipRadius * 0.7, tipRadius * 0.02, tipRadius * 0.4, tipRadius * 0.2, hub * 0.8,
+              hub * 0.6);
     b.closeSubpath();
     return b;
 }
 
-void fan(QPainter& p, int f, double w, double h)
-{
+void fan(QPainter& p, int f, double w, double h) {
     const QRectF frame((w - h) / 2 + 1, 1, h - 2, h - 2);
     metalBody(p, frame, 6, QColor(110, 116, 126), QColor(40, 43, 50));
     const QPointF c = frame.center();
     p.setPen(pen(QColor(10, 10, 12), 1));
     p.setBrush(QColor(16, 18, 22));
     p.drawEllipse(c, 18, 18);
-    for (const QPointF& s : {frame.topLeft() + QPointF(4, 4), frame.topRight() + QPointF(-4, 4),
-                             frame.bottomLeft() + QPointF(4, -4), frame.bottomRight() + QPointF(-4, -4)}) {
+    for (const QPointF& s :
+         {frame.topLeft() + QPointF(4, 4), frame.topRight() + QPointF(-4, 4),
+          frame.bottomLeft() + QPointF(4, -4), frame.bottomRight() + QPointF(-4, -4)}) {
         p.setBrush(QColor(190, 196, 206));
         p.setPen(pen(QColor(20, 20, 20), 0.7));
         p.drawEllipse(s, 1.8, 1.8);
@@ -223,8 +218,7 @@ void fan(QPainter& p, int f, double w, double h)
     p.drawEllipse(c, 5, 5);
 }
 
-void cpu(QPainter& p, int f, double, double h)
-{
+void cpu(QPainter& p, int f, double, double h) {
     const QRectF body(4, 4, 33, 33);
     p.setPen(pen(QColor(230, 190, 80), 1.0));
     for (double t = body.left() + 3; t < body.right() - 1; t += 3.5) {
@@ -260,8 +254,10 @@ void cpu(QPainter& p, int f, double, double h)
     const int lit = 2 + f * 2;
     const double segH = (bar.height() - 4) / segments;
     for (int i = 0; i < segments; ++i) {
-        const QRectF s(bar.left() + 2, bar.bottom() - 2 - (i + 1) * segH + 0.6, bar.width() - 4, segH - 1.2);
-        QColor c = i < 4 ? QColor(60, 230, 90) : (i < 6 ? QColor(250, 220, 40) : QColor(255, 60, 40));
+        const QRectF s(bar.left() + 2, bar.bottom() - 2 - (i + 1) * segH + 0.6, bar.width() - 4,
+                       segH - 1.2);
+        QColor c =
+            i < 4 ? QColor(60, 230, 90) : (i < 6 ? QColor(250, 220, 40) : QColor(255, 60, 40));
         if (i >= lit)
             c = c.darker(380);
         p.setPen(Qt::NoPen);
@@ -270,8 +266,7 @@ void cpu(QPainter& p, int f, double, double h)
     }
 }
 
-void hardDisk(QPainter& p, int f, double w, double h)
-{
+void hardDisk(QPainter& p, int f, double w, double h) {
     metalBody(p, QRectF(1, 1, w - 2, h - 2), 4, QColor(200, 206, 214), QColor(96, 102, 112));
     const QPointF c(21, h / 2);
     QRadialGradient platter(c + QPointF(-4, -4), 20);
@@ -319,8 +314,7 @@ void hardDisk(QPainter& p, int f, double w, double h)
     led(p, QPointF(w - 7, 7), 2.3, QColor(60, 255, 80), f % 2 == 1);
 }
 
-void memoryUsage(QPainter& p, int f, double w, double)
-{
+void memoryUsage(QPainter& p, int f, double w, double) {
     for (int s = 0; s < 2; ++s) {
         const double y = 2 + s * 16;
         pcb(p, QRectF(2, y, w - 4, 12));
@@ -333,8 +327,8 @@ void memoryUsage(QPainter& p, int f, double w, double)
     }
 }
 
-QPainterPath gearPath(const QPointF& c, double outer, double inner, int teeth, double rotationDeg, double hole)
-{
+QPainterPath gearPath(const QPointF& c, double outer, double inner, int teeth, double rotationDeg,
+                      double hole) {
     QPainterPath g;
     const double rot = rotationDeg * M_PI / 180;
     const int steps = teeth * 4;
@@ -352,8 +346,8 @@ QPainterPath gearPath(const QPointF& c, double outer, double inner, int teeth, d
     return g;
 }
 
-void gear(QPainter& p, const QPointF& c, double outer, int teeth, double rot, const QColor& light, const QColor& dark)
-{
+void gear(QPainter& p, const QPointF& c, double outer, int teeth, double rot, const QColor& light,
+          const QColor& dark) {
     QRadialGradient g(c + QPointF(-outer * 0.4, -outer * 0.4), outer * 1.6);
     g.setColorAt(0, light);
     g.setColorAt(1, dark);
@@ -368,14 +362,13 @@ void gear(QPainter& p, const QPointF& c, double outer, int teeth, double rot, co
     p.drawEllipse(c, outer * 0.55, outer * 0.55);
 }
 
-void setting(QPainter& p, int f, double, double)
-{
+void setting(QPainter& p, int f, double, double) {
     gear(p, QPointF(15.5, 15.5), 14, 10, f * 9.0, QColor(235, 238, 245), QColor(90, 96, 110));
-    gear(p, QPointF(22.5, 34), 8.5, 8, -f * 11.25 + 10, QColor(255, 220, 120), QColor(150, 100, 30));
+    gear(p, QPointF(22.5, 34), 8.5, 8, -f * 11.25 + 10, QColor(255, 220, 120),
+         QColor(150, 100, 30));
 }
 
-void storage(QPainter& p, int f, double w, double h)
-{
+void storage(QPainter& p, int f, double w, double h) {
     // Drive bay behind the disc.
     const QRectF bay(24, 6, w - 26, h - 14);
     metalBody(p, bay, 3, QColor(170, 176, 186), QColor(80, 86, 96));
@@ -384,8 +377,8 @@ void storage(QPainter& p, int f, double w, double h)
         p.setPen(pen(QColor(10, 10, 12), 0.8));
         p.setBrush(QColor(30, 32, 38));
         p.drawRoundedRect(slot, 1.5, 1.5);
-        led(p, QPointF(slot.right() - 3, slot.center().y()), 1.6, i ? QColor(255, 170, 40) : QColor(60, 255, 80),
-            (f + i) % 2 == 0);
+        led(p, QPointF(slot.right() - 3, slot.center().y()), 1.6,
+            i ? QColor(255, 170, 40) : QColor(60, 255, 80), (f + i) % 2 == 0);
     }
     // Optical disc in front, its rainbow turning.
     const QPointF c(16, h / 2 + 1);
@@ -393,8 +386,8 @@ void storage(QPainter& p, int f, double w, double h)
     p.translate(c);
     p.rotate(f * 25.0);
     QConicalGradient rainbow(QPointF(0, 0), 0);
-    const QColor stops[] = {QColor(210, 220, 235), QColor(255, 160, 200), QColor(255, 240, 150), QColor(140, 255, 200),
-                            QColor(130, 180, 255), QColor(210, 220, 235)};
+    const QColor stops[] = {QColor(210, 220, 235), QColor(255, 160, 200), QColor(255, 240, 150),
+                            QColor(140, 255, 200), QColor(130, 180, 255), QColor(210, 220, 235)};
     for (int i = 0; i < 6; ++i)
         rainbow.setColorAt(i / 5.0, stops[i]);
     p.setPen(pen(QColor(40, 44, 56), 1));
@@ -411,8 +404,7 @@ void storage(QPainter& p, int f, double w, double h)
     p.drawEllipse(c, 2, 2);
 }
 
-void memoryModule(QPainter& p, int f, double w, double h)
-{
+void memoryModule(QPainter& p, int f, double w, double h) {
     const QRectF board(2, 8, w - 4, h - 18);
     pcb(p, board);
     goldFingers(p, 5, w - 5, board.bottom() + 0.5, 5, 2.6);
@@ -429,12 +421,12 @@ void memoryModule(QPainter& p, int f, double w, double h)
     sweep.setColorAt(0.5, QColor(255, 255, 255, 75));
     sweep.setColorAt(1, QColor(255, 255, 255, 0));
     p.setBrush(sweep);
-    p.drawRect(QRectF(x - 8, board.top() + 1, 16, board.height() - 2).intersected(board.adjusted(1, 1, -1, -1)));
+    p.drawRect(QRectF(x - 8, board.top() + 1, 16, board.height() - 2)
+                   .intersected(board.adjusted(1, 1, -1, -1)));
     led(p, QPointF(w - 6, 4), 2.2, QColor(80, 200, 255), f >= 2);
 }
 
-void device(QPainter& p, int f, double w, double h)
-{
+void device(QPainter& p, int f, double w, double h) {
     // Bracket on the left, card to the right with an edge connector.
     QLinearGradient br(0, 0, 7, 0);
     br.setColorAt(0, QColor(230, 234, 240));
@@ -467,8 +459,7 @@ void device(QPainter& p, int f, double w, double h)
     }
 }
 
-void dmi(QPainter& p, int f, double w, double h)
-{
+void dmi(QPainter& p, int f, double w, double h) {
     const QRectF board(1, 5, w - 2, h - 8);
     pcb(p, board, 3);
     // The BIOS chip that holds the table.
@@ -523,8 +514,7 @@ const std::array<TabPicture, 11> kTabs = {{
 
 constexpr int kMaxDrawingWidth = 52;
 
-void makeTabArt(Sink& out)
-{
+void makeTabArt(Sink& out) {
     for (int pos = 0; pos < int(kTabs.size()); ++pos) {
         const TabPicture& t = kTabs[size_t(pos)];
         for (int frameNo = 0; frameNo < 4; ++frameNo) {
@@ -545,7 +535,8 @@ void makeTabArt(Sink& out)
             splitMasked(art, pageBackdropTone(), frame, mask);
             const int first = 212 + 8 * pos;
             out.picture(bitmapPath(first + frameNo), frame, Depth::Indexed8, {qRgb(0, 0, 0)});
-            out.picture(bitmapPath(first + 4 + frameNo), mask, Depth::Indexed4, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+            out.picture(bitmapPath(first + 4 + frameNo), mask, Depth::Indexed4,
+                        {qRgb(0, 0, 0), qRgb(255, 255, 255)});
         }
     }
 }

@@ -2,11 +2,11 @@
 
 #include "app/monitor_context.h"
 #include "monitor/monitor_cycle.h"
-#include "ui/pages/page_factory.h"
-#include "ui/frame/skin.h"
 #include "platform/trace.h"
-#include "ui/frame/tray.h"
 #include "platform/window_activation.h"
+#include "ui/frame/skin.h"
+#include "ui/frame/tray.h"
+#include "ui/pages/page_factory.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -28,7 +28,10 @@ void LineWithoutEnd(QPainter& painter, int x1, int y1, int x2, int y2) {
 class SkinButton final : public QWidget {
 public:
     SkinButton(QWidget* parent, std::function<void()> onPress)
-        : QWidget(parent), onPress_(std::move(onPress)), normal_(Bitmap(204)), pressed_(Bitmap(203)) {
+        : QWidget(parent),
+          onPress_(std::move(onPress)),
+          normal_(Bitmap(204)),
+          pressed_(Bitmap(203)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 

@@ -1,7 +1,7 @@
 #include "ui/frame/tray.h"
 
-#include "ui/frame/skin.h"
 #include "monitor/limit_evaluation.h"
+#include "ui/frame/skin.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -51,8 +51,10 @@ TrayIcon::TrayIcon(QObject* parent, std::function<bool(int)> checked)
     menu_->addSeparator();
     QAction* exit = menu_->addAction(QStringLiteral("Exit"));
 
-    connect(warningAction_, &QAction::triggered, this, [this] { emit Command(kCmdShowWarningWindow); });
-    connect(shutdownAction_, &QAction::triggered, this, [this] { emit Command(kCmdShowShutdownDialog); });
+    connect(warningAction_, &QAction::triggered, this,
+            [this] { emit Command(kCmdShowWarningWindow); });
+    connect(shutdownAction_, &QAction::triggered, this,
+            [this] { emit Command(kCmdShowShutdownDialog); });
     connect(about, &QAction::triggered, this, [this] { emit Command(kCmdAbout); });
     connect(exit, &QAction::triggered, this, [this] { emit Command(kCmdExit); });
     connect(menu_, &QMenu::aboutToShow, this, &TrayIcon::UpdateChecks);
@@ -61,11 +63,12 @@ TrayIcon::TrayIcon(QObject* parent, std::function<bool(int)> checked)
     tray_.setToolTip(QStringLiteral("Corvane"));
     tray_.setContextMenu(menu_);
     // A double-click arrives as Trigger then DoubleClick; only the latter acts.
-    connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        if (why == QSystemTrayIcon::DoubleClick) {
-            emit DoubleClicked();
-        }
-    });
+    connect(&tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                if (why == QSystemTrayIcon::DoubleClick) {
+                    emit DoubleClicked();
+                }
+            });
 }
 
 TrayIcon::~TrayIcon() {

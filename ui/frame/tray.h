@@ -2,8 +2,8 @@
 #ifndef CORVANE_UI_FRAME_TRAY_H
 #define CORVANE_UI_FRAME_TRAY_H
 
-#include "monitor/monitor_cycle.h"
 #include "monitor/limit_evaluation.h"
+#include "monitor/monitor_cycle.h"
 
 #include <QDialog>
 #include <QIcon>

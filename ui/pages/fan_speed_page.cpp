@@ -60,13 +60,18 @@ void PaintScale(QPainter& painter, const QFont& font, int w, int h) {
 }  // namespace
 
 const TwoChannelPageTable kFanSpeedPage{
-    CpuFan,                // and ChassisFan
+    CpuFan,  // and ChassisFan
     kFanSpeedInterval,
     kFanSpeedTimer,
-    false,                 // no upper limit lines
-    true,                  // lower limit lines
-    6000.0,                // RPM at the top
-    Columns, Read, ValueText, UpperText, LowerText, PaintScale,
+    false,   // no upper limit lines
+    true,    // lower limit lines
+    6000.0,  // RPM at the top
+    Columns,
+    Read,
+    ValueText,
+    UpperText,
+    LowerText,
+    PaintScale,
 };
 
 QString FanValueText(const char* name, int rpm) {

@@ -210,9 +210,7 @@ bool CHistoryChart::SaveLimits() {
     return false;
 }
 
-void CHistoryChart::RepaintPlot() {
-    plot_->update();
-}
+void CHistoryChart::RepaintPlot() { plot_->update(); }
 
 void CHistoryChart::PlaceLines() {
     // A limit far outside the range only needs its line out of sight.

@@ -26,8 +26,8 @@ inline constexpr int kUpperLineId = 3000;
 inline constexpr int kLowerLineId = 3001;
 
 // Chart ids: one chart per channel, in channel order, and the CPU usage chart.
-inline constexpr std::array<int, kChannelCount> kChannelChartIds{
-    2023, 2024, 2025, 2026, 2027, 2028, 2030, 2031, 2042, 2043};
+inline constexpr std::array<int, kChannelCount> kChannelChartIds{2023, 2024, 2025, 2026, 2027,
+                                                                 2028, 2030, 2031, 2042, 2043};
 inline constexpr int kCpuUsageChartId = 2050;
 
 constexpr int ChannelChartId(int channel) { return kChannelChartIds[channel]; }

@@ -8,9 +8,12 @@ namespace corvane {
 
 std::unique_ptr<CMonitorPage> CreatePage(int index, PageHost* frame) {
     switch (index) {
-    case 1: return std::make_unique<CVoltagePage>(frame);
-    case 2: return std::make_unique<CTemperaturePage>(frame);
-    case 3: return std::make_unique<CFanSpeedPage>(frame);
+    case 1:
+        return std::make_unique<CVoltagePage>(frame);
+    case 2:
+        return std::make_unique<CTemperaturePage>(frame);
+    case 3:
+        return std::make_unique<CFanSpeedPage>(frame);
     default:
         return std::make_unique<CEmptyPage>(frame);
     }

@@ -1,7 +1,7 @@
 #include "ui/pages/sensor_page_parts.h"
 
-#include "ui/pages/history_chart.h"
 #include "app/monitor_context.h"
+#include "ui/pages/history_chart.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -41,8 +41,8 @@ QString FormatC(const char* format, ...) {
     return text;
 }
 
-IntervalRow::IntervalRow(PageHost* frame, QObject* owner, SettingItem settingItem,
-                         FrameTimer timer, int sliderY)
+IntervalRow::IntervalRow(PageHost* frame, QObject* owner, SettingItem settingItem, FrameTimer timer,
+                         int sliderY)
     : frame_(frame), settingItem_(settingItem), timer_(timer) {
     interval_ = TruncToInt(frame->Context().settings.ReadSetting(settingItem, kUpper));
     frame->SetTimer(timer, interval_ * 1000);

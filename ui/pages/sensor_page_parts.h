@@ -5,9 +5,9 @@
 #define CORVANE_UI_PAGES_SENSOR_PAGE_PARTS_H
 
 #include "app/channels.h"
-#include "ui/pages/chart_mapping.h"
-#include "ui/frame/monitor_page.h"
 #include "app/monitor_settings.h"
+#include "ui/frame/monitor_page.h"
+#include "ui/pages/chart_mapping.h"
 
 #include <QColor>
 #include <QString>
@@ -37,9 +37,7 @@ inline bool ChannelVisible(const SensorChannel& channel) {
 }
 
 // x of the interval row, which centres it in the page area.
-inline int IntervalRowLeft(int charWidth) {
-    return (288 - 24 * charWidth) / 2 + 24;
-}
+inline int IntervalRowLeft(int charWidth) { return (288 - 24 * charWidth) / 2 + 24; }
 
 // printf-style formatting that ignores the user's locale ("12.096", never
 // "12,096").

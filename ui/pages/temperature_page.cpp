@@ -48,18 +48,21 @@ void PaintScale(QPainter& painter, const QFont& font, int w, int h) {
 }  // namespace
 
 const TwoChannelPageTable kTemperaturePage{
-    CpuTemp,               // and SysTemp
+    CpuTemp,  // and SysTemp
     kTemperatureInterval,
     kTemperatureTimer,
-    true,                  // upper limit lines
-    false,                 // no lower limit lines
-    100.0,                 // degrees Celsius at the top
-    Columns, Read, ValueText, UpperText, LowerText, PaintScale,
+    true,   // upper limit lines
+    false,  // no lower limit lines
+    100.0,  // degrees Celsius at the top
+    Columns,
+    Read,
+    ValueText,
+    UpperText,
+    LowerText,
+    PaintScale,
 };
 
-int Fahrenheit(double celsius) {
-    return TruncToInt(celsius * 1.8 + 32);
-}
+int Fahrenheit(double celsius) { return TruncToInt(celsius * 1.8 + 32); }
 
 QString TemperatureScaleLabel(int i) {
     const int celsius = 100 - 10 * i;

@@ -22,13 +22,13 @@ CTwoChannelPage::CTwoChannelPage(PageHost* frame, const TwoChannelPageTable& tab
     QWidget* parent = frame->ClientArea();
     const ColumnLayout columns = table.columns(frame->FixedCharWidth());
 
-    interval_ = std::make_unique<IntervalRow>(frame, this, table.intervalItem, table.timer,
-                                              kIntervalRowY);
+    interval_ =
+        std::make_unique<IntervalRow>(frame, this, table.intervalItem, table.timer, kIntervalRowY);
     for (int index = 0; index < 2; ++index) {
-        auto* chart = new CHistoryChart(
-            parent, QRect(columns.x[index], kChartY, columns.width, kChartHeight),
-            ChannelChartId(table.firstChannel + index), table.upperLines, table.lowerLines,
-            &frame->Context().settings);
+        auto* chart =
+            new CHistoryChart(parent, QRect(columns.x[index], kChartY, columns.width, kChartHeight),
+                              ChannelChartId(table.firstChannel + index), table.upperLines,
+                              table.lowerLines, &frame->Context().settings);
         chart->SetRange(0.0, table.rangeTop, 1.0, 10);
         connect(chart, &CHistoryChart::LimitLinesMoved, this, &CMonitorPage::OnLimitLinesMoved);
         charts_[index] = chart;
@@ -70,7 +70,8 @@ void CTwoChannelPage::Poll() {
         charts_[index]->RepaintPlot();
     }
     for (int index = 0; index < 2; ++index) {
-        texts_[index]->setText(table_.valueText(index, readings.Value(table_.firstChannel + index)));
+        texts_[index]->setText(
+            table_.valueText(index, readings.Value(table_.firstChannel + index)));
     }
 }
 

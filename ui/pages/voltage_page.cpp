@@ -1,7 +1,7 @@
 #include "ui/pages/voltage_page.h"
 
-#include "ui/pages/history_chart.h"
 #include "app/monitor_context.h"
+#include "ui/pages/history_chart.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -174,9 +174,7 @@ void CVoltagePage::OnLimitLinesMoved(double upper, double lower, int chartId) {
         FormatC("lower limit=%.3f", lower));
 }
 
-void CVoltagePage::SetInterval(int seconds) {
-    interval_->SetInterval(seconds);
-}
+void CVoltagePage::SetInterval(int seconds) { interval_->SetInterval(seconds); }
 
 void CVoltagePage::SetLimits(int chartIndex, double upper, double lower) {
     if (chartIndex < P12V || chartIndex > VCore) {

@@ -1,16 +1,16 @@
-#include "ui/frame/main_frame.h"
-#include "app/monitor_context.h"
-#include "monitor/monitor_cycle.h"
 #include "ui/frame/navigation.h"
+#include "app/monitor_context.h"
+#include "app/value_store.h"
+#include "monitor/monitor_cycle.h"
+#include "ui/frame/main_frame.h"
 #include "ui/frame/skin.h"
 #include "ui/frame/tray.h"
-#include "app/value_store.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFontInfo>
-#include <QSlider>
 #include <QMessageBox>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>

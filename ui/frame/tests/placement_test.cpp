@@ -14,13 +14,13 @@ TEST(PlaceInside, PullsBackOnlyWhatLiesOutside) {
         QRect area;
         QPoint expected;
     } cases[] = {
-        {{80, 60, 640, 480}, screen, {80, 60}},       // inside: left alone
-        {{0, 0, 800, 600}, screen, {0, 0}},           // exactly the screen
-        {{192, 144, 640, 480}, screen, {160, 120}},   // a 1024 x 768 centre on 800 x 600
-        {{700, 10, 640, 480}, screen, {160, 10}},     // off the right edge only
-        {{-50, -30, 640, 480}, screen, {0, 0}},       // off the left and top
-        {{10, 0, 640, 480}, belowPanel, {10, 24}},    // under the panel
-        {{100, 100, 900, 700}, screen, {0, 0}},       // larger: the title bar stays reachable
+        {{80, 60, 640, 480}, screen, {80, 60}},      // inside: left alone
+        {{0, 0, 800, 600}, screen, {0, 0}},          // exactly the screen
+        {{192, 144, 640, 480}, screen, {160, 120}},  // a 1024 x 768 centre on 800 x 600
+        {{700, 10, 640, 480}, screen, {160, 10}},    // off the right edge only
+        {{-50, -30, 640, 480}, screen, {0, 0}},      // off the left and top
+        {{10, 0, 640, 480}, belowPanel, {10, 24}},   // under the panel
+        {{100, 100, 900, 700}, screen, {0, 0}},      // larger: the title bar stays reachable
         {{-500, 300, 1000, 100}, {100, 0, 800, 600}, {100, 300}},
     };
     for (const Case& c : cases) {

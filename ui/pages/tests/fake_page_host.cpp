@@ -6,24 +6,12 @@ namespace corvane::testing {
 
 namespace {
 
-double P12() {
-    return Script().volts[0];
-}
-double N12() {
-    return Script().volts[1];
-}
-double P5() {
-    return Script().volts[2];
-}
-double N5() {
-    return Script().volts[3];
-}
-double P33() {
-    return Script().volts[4];
-}
-double Core() {
-    return Script().volts[5];
-}
+double P12() { return Script().volts[0]; }
+double N12() { return Script().volts[1]; }
+double P5() { return Script().volts[2]; }
+double N5() { return Script().volts[3]; }
+double P33() { return Script().volts[4]; }
+double Core() { return Script().volts[5]; }
 int CpuTempReader(float* celsius, uint32_t* raw) {
     ++Script().calls;
     *celsius = Script().celsius[0];
@@ -36,12 +24,8 @@ int SysTempReader(float* celsius, uint32_t* raw) {
     *raw = 0;
     return 1;
 }
-int CpuFanReader() {
-    return Script().rpm[0];
-}
-int ChassisFanReader() {
-    return Script().rpm[1];
-}
+int CpuFanReader() { return Script().rpm[0]; }
+int ChassisFanReader() { return Script().rpm[1]; }
 
 }  // namespace
 

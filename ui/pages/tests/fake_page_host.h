@@ -5,8 +5,8 @@
 #define CORVANE_UI_PAGES_TESTS_FAKE_PAGE_HOST_H
 
 #include "app/monitor_context.h"
-#include "ui/frame/monitor_page.h"
 #include "tests/support/memory_store.h"
+#include "ui/frame/monitor_page.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -37,7 +37,9 @@ public:
     const QFont& FixedFont() const override { return font; }
     int FixedCharWidth() const override { return charWidth; }
     int FixedCharHeight() const override { return charHeight; }
-    void SetTimer(FrameTimer id, int milliseconds) override { timers.push_back({id, milliseconds}); }
+    void SetTimer(FrameTimer id, int milliseconds) override {
+        timers.push_back({id, milliseconds});
+    }
     void InvalidateClient(const QRect& rect) override { invalidated.push_back(rect); }
     int CurrentPageIndex() const override { return currentPage; }
 

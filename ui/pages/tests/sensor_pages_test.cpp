@@ -1,8 +1,8 @@
-#include "ui/pages/tests/fake_page_host.h"
 #include "ui/pages/fan_speed_page.h"
 #include "ui/pages/history_chart.h"
 #include "ui/pages/page_factory.h"
 #include "ui/pages/temperature_page.h"
+#include "ui/pages/tests/fake_page_host.h"
 #include "ui/pages/voltage_page.h"
 
 #include <QComboBox>
@@ -20,9 +20,7 @@ namespace {
 using testing::FakePageHost;
 using testing::Script;
 
-QString Text(QLabel* label) {
-    return label->text();
-}
+QString Text(QLabel* label) { return label->text(); }
 
 // Renders a chart so it reports its limits to its page, as a paint does.
 void PaintChart(CHistoryChart* chart) {
