@@ -3,6 +3,7 @@
 #ifndef CORVANE_APP_SENSOR_LIBRARY_H
 #define CORVANE_APP_SENSOR_LIBRARY_H
 
+#include "platform/shared_library.h"
 #include "senvik/senvik.h"
 
 #include <array>
@@ -31,40 +32,32 @@ struct SensorEntryPoints {
     int (*channelLimits)(int, double*, double*);
 };
 
+// In binding order: the first required name missing is the one reported.
+using SensorEntryPoint = EntryPoint<SensorEntryPoints>;
+extern const std::array<SensorEntryPoint, 16> kSensorEntryPoints;
+
 class SensorLibrary {
 public:
-    enum class LoadStatus { Ok, NotFound, MissingEntryPoint };
+    using LoadStatus = SharedLibrary::LoadStatus;
 
-    SensorLibrary() = default;
-    ~SensorLibrary();
-    SensorLibrary(const SensorLibrary&) = delete;
-    SensorLibrary& operator=(const SensorLibrary&) = delete;
-
-    // dlopen by name with the standard search order (the program's RUNPATH
-    // names its library folder), then every entry point by name.  On
-    // MissingEntryPoint, *missing names the first one not found.
-    LoadStatus Load(const char* fileName, std::string* missing, std::string* loaderError);
-    void Unload();
-    bool IsLoaded() const { return handle_ != nullptr; }
+    // Opens the library by name (see SharedLibrary::Open), then binds
+    // kSensorEntryPoints.  On MissingEntryPoint, *missing names the first
+    // one not found.
+    LoadStatus Load(const char* fileName, std::string* missing, std::string* loaderError) {
+        return library_.Load(fileName, kSensorEntryPoints, &api_, missing, loaderError);
+    }
+    void Unload() {
+        library_.Close();
+        api_ = {};
+    }
+    bool IsLoaded() const { return library_.IsOpen(); }
 
     const SensorEntryPoints& Api() const { return api_; }
 
 private:
-    void* handle_ = nullptr;
+    SharedLibrary library_;
     SensorEntryPoints api_{};
 };
-
-// One entry point of the library: its exported name and the member of
-// SensorEntryPoints it binds.  A required one missing refuses the library; an
-// optional one missing leaves its member null.
-struct SensorEntryPoint {
-    const char* name;
-    void (*bind)(SensorEntryPoints& api, void* symbol);
-    bool required;
-};
-
-// In binding order: the first required name missing is the one reported.
-extern const std::array<SensorEntryPoint, 16> kSensorEntryPoints;
 
 }  // namespace corvane
 
