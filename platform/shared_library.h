@@ -31,7 +31,8 @@ struct MemberPointerTraits<Member Class::*> {
 //   {"DRV_Initial", BindEntryPoint<&SensorEntryPoints::initial>, true}
 template <auto Member>
 void BindEntryPoint(typename MemberPointerTraits<decltype(Member)>::ClassType& api, void* symbol) {
-    api.*Member = reinterpret_cast<typename MemberPointerTraits<decltype(Member)>::MemberType>(symbol);
+    api.*Member =
+        reinterpret_cast<typename MemberPointerTraits<decltype(Member)>::MemberType>(symbol);
 }
 
 class SharedLibrary {

@@ -1,5 +1,5 @@
-// Helpers shared by the pellix tests: a temporary folder and builders for
-// BIOS images and /dev/mem-like files.
+// Helpers shared by the pellix tests: builders for BIOS images and
+// /dev/mem-like files, and the physmem tests' temporary folder.
 #ifndef PELLIX_TESTS_TEST_SUPPORT_H
 #define PELLIX_TESTS_TEST_SUPPORT_H
 
@@ -14,37 +14,11 @@
 #include <string_view>
 
 #include "physmem/physmem.h"
+#include "physmem/tests/temp_dir.h"
 
 namespace pellix::test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = ::testing::TempDir() + "pellix-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp failed";
-        }
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string File(std::string_view name) const { return (path_ / name).string(); }
-
-    std::string Write(std::string_view name, std::string_view contents) const {
-        std::string file = File(name);
-        std::ofstream out(file, std::ios::binary);
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        return file;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using physmem::test::TempDir;
 
 // Images live on the heap at their exact size, so an address-sanitizer build
 // catches any read past the 65536 bytes.

@@ -1,5 +1,5 @@
-// temp_dir.h - a temporary folder for the physmem tests, removed with its
-// contents when the object goes.
+// temp_dir.h - a temporary folder for the tests of physmem and the libraries
+// built on it, removed with its contents when the object goes.
 #ifndef PHYSMEM_TESTS_TEMP_DIR_H
 #define PHYSMEM_TESTS_TEMP_DIR_H
 
