@@ -4,6 +4,7 @@
 #include "monitor/limit_evaluation.h"
 #include "monitor/shutdown_prompt.h"
 #include "monitor/warning_line.h"
+#include "platform/message_box.h"
 #include "platform/power_off.h"
 #include "platform/trace.h"
 
@@ -120,18 +121,7 @@ struct MonitorCycle::Impl final : AlarmEffects {
                 .arg(reason);
         std::fprintf(stderr, "corvane: %s\n", text.toLocal8Bit().constData());
         std::fflush(stderr);
-        // Modeless, so the polls and the tick keep running behind it.
-        if (!refusal) {
-            refusal = new QMessageBox(QMessageBox::Warning, QStringLiteral("Corvane"), text,
-                                      QMessageBox::Ok);
-            refusal->setObjectName(QStringLiteral("PowerOffRefused"));
-            refusal->setAttribute(Qt::WA_DeleteOnClose);
-            refusal->setModal(false);
-        } else {
-            refusal->setText(text);
-        }
-        refusal->show();
-        refusal->raise();
+        ShowModelessWarning(refusal, text, QStringLiteral("PowerOffRefused"));
     }
 
     bool AnyLineVisible() const {

@@ -18,6 +18,21 @@ void ShowMessageBox(const QString& text, QWidget* owner, const QString& title) {
     box.exec();
 }
 
+void ShowModelessWarning(QPointer<QMessageBox>& box, const QString& text, const QString& objectName,
+                         QWidget* owner) {
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Corvane"), text,
+                              QMessageBox::Ok, owner);
+        box->setObjectName(objectName);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+    } else {
+        box->setText(text);
+    }
+    box->show();
+    box->raise();
+}
+
 void FatalError(const QString& text) {
     ShowMessageBox(text);
     std::_Exit(255);

@@ -2,6 +2,8 @@
 #ifndef CORVANE_PLATFORM_MESSAGE_BOX_H
 #define CORVANE_PLATFORM_MESSAGE_BOX_H
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -12,6 +14,12 @@ namespace corvane {
 // the text reaches a user who started the program from a terminal or a log.
 void ShowMessageBox(const QString& text, QWidget* owner = nullptr,
                     const QString& title = QStringLiteral("Corvane"));
+
+// Shows `text` in a modeless warning box named `objectName`, so the polls and
+// the tick keep running behind it.  A box of the same call site still open
+// (held in `box`) takes the new text instead of a second window opening.
+void ShowModelessWarning(QPointer<QMessageBox>& box, const QString& text, const QString& objectName,
+                         QWidget* owner = nullptr);
 
 // A fatal start-up error: the message box, then exit code -1 (255) at once,
 // without clean-up.

@@ -57,6 +57,10 @@ def require(*tools):
         raise unittest.SkipTest("missing tools: " + ", ".join(missing))
 
 
+# The shutdown prompt's window title.
+PROMPT_TITLE = "Corvane - Shutdown"
+
+
 # What CTest takes for "skipped" (SKIP_RETURN_CODE).
 SKIP_EXIT_CODE = 77
 

@@ -75,7 +75,7 @@ def line_window(s, text, visible=True):
     return found[0] if found else None
 
 
-PROMPT_TITLE = "Corvane - Shutdown"
+PROMPT_TITLE = harness.PROMPT_TITLE
 
 
 def prompt_window(s):
@@ -177,7 +177,7 @@ class MonitorTest(unittest.TestCase):
             s.write_scenario(scenario(P12V="14.5"))
             s.wait_trace("WarningLine 0 shown")
             line = line_window(s, "+12V Voltage out of range")
-            click_in(s, s.wait_window(" "), *YES_AT)
+            click_in(s, s.wait_window(PROMPT_TITLE), *YES_AT)
             s.wait_trace("PowerOff requested")
             wait_for(lambda: self.login1.calls() == "PowerOff false\n", 5, "the request")
 

@@ -96,7 +96,7 @@ class SensorSourceTest(unittest.TestCase):
         lines = "".join(s.trace.snapshot())
         self.assertNotIn("WarningLine", lines)
         self.assertNotIn("ShutdownPrompt", lines)
-        self.assertEqual(s.windows(" "), [], "no shutdown prompt")
+        self.assertEqual(s.windows(harness.PROMPT_TITLE), [], "no shutdown prompt")
         images = set()
         for _ in range(4):
             images.add(s.window_image(icon))

@@ -2,6 +2,7 @@
 
 #include "app/monitor_context.h"
 #include "monitor/monitor_cycle.h"
+#include "platform/message_box.h"
 #include "platform/trace.h"
 #include "platform/window_activation.h"
 #include "ui/frame/skin.h"
@@ -355,18 +356,7 @@ void CMainFrame::RunHomePageCommand() {
 void CMainFrame::ReportFailure(const QString& text) {
     std::fprintf(stderr, "corvane: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
-    // Modeless, so the polls and the tick keep running behind it.
-    if (!failure_) {
-        failure_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Corvane"), text,
-                                   QMessageBox::Ok, this);
-        failure_->setObjectName(QStringLiteral("CommandFailed"));
-        failure_->setAttribute(Qt::WA_DeleteOnClose);
-        failure_->setModal(false);
-    } else {
-        failure_->setText(text);
-    }
-    failure_->show();
-    failure_->raise();
+    ShowModelessWarning(failure_, text, QStringLiteral("CommandFailed"), this);
 }
 
 void CMainFrame::RestoreFromTray() { BringToFront(this); }

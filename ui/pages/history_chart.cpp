@@ -1,6 +1,7 @@
 #include "ui/pages/history_chart.h"
 
 #include "app/monitor_settings.h"
+#include "platform/message_box.h"
 #include "res/resource_paths.h"
 
 #include <QCursor>
@@ -63,17 +64,8 @@ void ShowLimitNotSaved(QWidget* near, const std::string& reason) {
     const QString text =
         QStringLiteral("%1\nThe new limit was not saved; the limit in force stays.")
             .arg(QString::fromStdString(reason));
-    if (!box) {
-        box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Corvane"), text,
-                              QMessageBox::Ok, near ? near->window() : nullptr);
-        box->setObjectName(QStringLiteral("LimitNotSaved"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setModal(false);
-    } else {
-        box->setText(text);
-    }
-    box->show();
-    box->raise();
+    ShowModelessWarning(box, text, QStringLiteral("LimitNotSaved"),
+                        near ? near->window() : nullptr);
 }
 
 const char* CLimitLine::HintText(int id) {
