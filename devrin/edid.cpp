@@ -5,31 +5,15 @@
 #include <cstring>
 
 #include "devrin/text.h"
+#include "physmem/record.h"
 
 namespace devrin {
 
 namespace {
 
-// The first N bytes of an EDID; bytes the blob does not have read as 0, so
-// no field is ever read past what the monitor sent.
+// The first N bytes of an EDID; bytes the blob does not have read as 0.
 template <std::size_t N>
-struct Record {
-    Record(const unsigned char* data, std::size_t size) : held(std::min(N, size)) {
-        std::memcpy(bytes, data, held);
-    }
-    bool Has(std::size_t offset, std::size_t size = 1) const { return offset + size <= held; }
-    std::uint8_t U8(std::size_t offset) const { return Has(offset) ? bytes[offset] : 0; }
-    std::uint16_t U16(std::size_t offset) const {
-        return Has(offset, 2) ? static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8))
-                              : 0;
-    }
-    std::uint32_t U32(std::size_t offset) const {
-        return Has(offset, 4) ? static_cast<std::uint32_t>(U16(offset) | (U16(offset + 2) << 16))
-                              : 0;
-    }
-    std::uint8_t bytes[N] = {};
-    std::size_t held;
-};
+using Record = physmem::Record<N>;
 
 using BaseBlock = Record<kEdidBlockSize>;
 

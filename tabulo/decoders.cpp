@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "physmem/record.h"
 #include "tabulo/describe.h"
 #include "tabulo/trace.h"
 
@@ -18,22 +19,8 @@ namespace {
 // The first N bytes of a structure; bytes the structure does not have read
 // as 0, so a short (older) layout never reaches into its strings or beyond.
 template <std::size_t N>
-struct Record {
-    explicit Record(const Structure& s) : held(std::min(N, s.available)) {
-        std::memcpy(bytes, s.formatted, held);
-    }
-    bool Has(std::size_t offset, std::size_t size = 1) const { return offset + size <= held; }
-    std::uint8_t U8(std::size_t offset) const { return Has(offset) ? bytes[offset] : 0; }
-    std::uint16_t U16(std::size_t offset) const {
-        return Has(offset, 2) ? static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8))
-                              : 0;
-    }
-    std::uint32_t U32(std::size_t offset) const {
-        return Has(offset, 4) ? static_cast<std::uint32_t>(U16(offset) | (U16(offset + 2) << 16))
-                              : 0;
-    }
-    std::uint8_t bytes[N] = {};
-    std::size_t held;
+struct Record : physmem::Record<N> {
+    explicit Record(const Structure& s) : physmem::Record<N>(s.formatted, s.available) {}
 };
 
 // Stores the structure's strings by position into the given results; a
