@@ -19,8 +19,8 @@ struct Answer {
 
     bool Ask(const DeviceEntryPoints& api, int classIndex, int deviceIndex) {
         classKey[0] = className[0] = deviceName[0] = '\0';
-        const bool found =
-            api.enumDeviceInformation(classIndex, deviceIndex, classKey, className, deviceName) != 0;
+        const bool found = api.enumDeviceInformation(classIndex, deviceIndex, classKey, className,
+                                                     deviceName) != 0;
         classKey[kDeviceTextSize - 1] = '\0';
         className[kDeviceTextSize - 1] = '\0';
         deviceName[kDeviceTextSize - 1] = '\0';

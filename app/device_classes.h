@@ -14,8 +14,8 @@ namespace corvane {
 
 // One class of devices as the device library lists it.  The names are UTF-8.
 struct DeviceClassInfo {
-    std::string classKey;   // "CDROM", "DiskDrive", "Display" ...
-    std::string className;  // shown as the class's tree item
+    std::string classKey;                  // "CDROM", "DiskDrive", "Display" ...
+    std::string className;                 // shown as the class's tree item
     std::vector<std::string> deviceNames;  // at least one, in the library's order
 
     int DeviceCount() const { return static_cast<int>(deviceNames.size()); }

@@ -50,7 +50,8 @@ protected:
         gClasses = {
             {"Display", "Display adapters", {"NVIDIA Corporation TU116 [GeForce GTX 1660]"}},
             {"Net", "Network adapters", {"Intel Corporation Ethernet Connection I219-V"}},
-            {"DiskDrive", "Disk drives",
+            {"DiskDrive",
+             "Disk drives",
              {"Samsung SSD 970 EVO Plus 1TB", "ST2000DM008-2FR102", "WDC WD10EZEX-08WN4A0"}},
             {"USB", "Universal Serial Bus", {"Hub \xc3\xa9t\xc3\xa9"}},
         };
@@ -96,9 +97,9 @@ TEST(LoadDeviceClasses, AMissingLibraryOrEntryPointIsReportedAndGivesNoClasses) 
     DeviceClassList classes{{"Display", "Display adapters", {"left over"}}};
     std::string missing;
     std::string loaderError;
-    EXPECT_EQ(LoadDeviceClasses(&classes, &missing, &loaderError,
-                                "libcorvane-no-such-device-library.so"),
-              SharedLibrary::LoadStatus::NotFound);
+    EXPECT_EQ(
+        LoadDeviceClasses(&classes, &missing, &loaderError, "libcorvane-no-such-device-library.so"),
+        SharedLibrary::LoadStatus::NotFound);
     EXPECT_TRUE(classes.empty());
     EXPECT_NE(loaderError.find("libcorvane-no-such-device-library.so"), std::string::npos);
 

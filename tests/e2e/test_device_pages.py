@@ -29,6 +29,14 @@ def tab_center(i):
     return (24 + 2 + i * 63 + 31, TAB_Y)
 
 
+def desktop_listing():
+    """(key, class name, device name) rows of devrin-list on the desktop."""
+    out = subprocess.run(["umockdev-run", "-d", DESKTOP, "--",
+                          os.path.join(harness.BUILD_DIR, "bin", "devrin-list")],
+                         capture_output=True, check=True, timeout=60, text=True).stdout
+    return [tuple(line.split("\t")) for line in out.splitlines() if line.count("\t") == 2]
+
+
 def crop(s, x, y, w, h):
     return subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
                            "-depth", "8", "rgb:-"], env=s.env(), capture_output=True,
@@ -37,7 +45,8 @@ def crop(s, x, y, w, h):
 
 def expand_buttons(s, origin):
     """Screen centres of the tree's plus buttons, top to bottom: the boxes
-    drawn in the button column, found by their dark outline."""
+    drawn in the button column, found by their dark outline, whose sign has
+    the upright stroke (a minus has none)."""
     x0, y0 = origin[0] + TREE[0] + 2, origin[1] + TREE[1] + 2
     width, height = 24, TREE[3] - 4
     image = crop(s, x0, y0, width, height)
@@ -52,7 +61,8 @@ def expand_buttons(s, origin):
         # A box: a run of at least 7 dark pixels across, and another 8 rows on.
         for x in range(0, width - 8):
             if all(dark(x + i, y) for i in range(7)) and all(dark(x + i, y + 8) for i in range(7)):
-                buttons.append((x0 + x + 4, y0 + y + 4))
+                if dark(x + 4, y + 2) or dark(x + 3, y + 2):
+                    buttons.append((x0 + x + 4, y0 + y + 4))
                 y += 8
                 break
         y += 1
@@ -97,33 +107,30 @@ class DevicePagesTest(unittest.TestCase):
         time.sleep(0.3)
 
     def test_both_pages_list_the_desktop_and_expand_by_clicks(self):
+        rows = desktop_listing()
+        storage_keys = ("DiskDrive", "CDROM", "FloppyDisk")
+        storage = [r for r in rows if r[0] in storage_keys]
+        devices = [r for r in rows if r[0] not in storage_keys]
+        self.assertEqual(len(set(r[1] for r in storage)), 2, rows)
+        self.assertGreaterEqual(len(set(r[1] for r in devices)), 8, rows)
         with Session() as s:
             proc, origin = self.open_information(s)
             artifacts = harness.artifacts_dir()
-
-            self.show_tab(s, origin, STORAGE_TAB)
-            s.screenshot(os.path.join(artifacts, "storage_page_collapsed.png"))
-            names = self.texts.names()
-            for text in ("Disk drives", "DVD/CD-ROM drives"):
-                self.assertIn(text, names)
-            self.assertNotIn("Display adapters", names)
-            self.expand_all(s, origin, 2)
-            s.screenshot(os.path.join(artifacts, "storage_page.png"))
-            names = self.texts.names()
-            for text in ("Samsung SSD 860 EVO 1TB", "Samsung SSD 970 EVO Plus 1TB"):
-                self.assertIn(text, names)
-
-            self.show_tab(s, origin, DEVICE_TAB)
-            names = self.texts.names()
-            for text in ("Display adapters", "Network adapters", "Keyboards", "Monitors"):
-                self.assertIn(text, names)
-            buttons = expand_buttons(s, origin)
-            self.assertGreaterEqual(len(buttons), 8, buttons)
-            s.click_at(*buttons[0])
-            time.sleep(0.5)
-            s.screenshot(os.path.join(artifacts, "device_page.png"))
-            names = self.texts.names()
-            self.assertIn("Intel Corporation CoffeeLake-S GT2 [UHD Graphics 630]", names)
+            # The button count tells which classes a page shows: the hidden
+            # page's tree is still in the accessibility tree.
+            for tab, listed, picture in ((STORAGE_TAB, storage, "storage_page"),
+                                         (DEVICE_TAB, devices, "device_page")):
+                self.show_tab(s, origin, tab)
+                s.screenshot(os.path.join(artifacts, picture + "_collapsed.png"))
+                classes = list(dict.fromkeys(r[1] for r in listed))
+                self.expand_all(s, origin, len(classes))
+                s.screenshot(os.path.join(artifacts, picture + ".png"))
+                names = self.texts.names()
+                for _, class_name, device in listed:
+                    self.assertIn(class_name, names)
+                    self.assertIn(device, names)
+                # Once open, a class has no button left to open.
+                self.assertEqual(expand_buttons(s, origin), [])
             self.assertIsNone(proc.poll(), s.log(proc))
 
     def test_no_udev_gives_two_empty_trees(self):

@@ -13,8 +13,8 @@ namespace {
 
 // The icon list's class keys, icon n at position n of bitmap 210.
 constexpr std::array<const char*, kDeviceIconCount> kIconKeys{
-    "Adapter", "MEDIA",   "DiskDrive", "Keyboard", "SYSTEM", "Modem",     "Monitor", "CDROM",
-    "Display", "fdc",     "hdc",       "Mouse",    "Ports",  "Printer",   "Net",     "FloppyDisk",
+    "Adapter", "MEDIA", "DiskDrive", "Keyboard", "SYSTEM", "Modem",   "Monitor", "CDROM",
+    "Display", "fdc",   "hdc",       "Mouse",    "Ports",  "Printer", "Net",     "FloppyDisk",
 };
 
 bool SameKey(const std::string& key, const char* other) {
@@ -68,7 +68,9 @@ CDeviceTreePage::CDeviceTreePage(PageHost* frame, const DeviceClassList& classes
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setAccessibleName(storage ? QStringLiteral("Storage devices")
                                      : QStringLiteral("Devices"));
-    tree_->header()->setStretchLastSection(true);
+    // Long names get a scroll bar rather than an ellipsis.
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     for (const DeviceClassInfo& info : classes_) {
         if (IsStorageClass(info.classKey) != storage) {
