@@ -218,6 +218,19 @@ void chipIcon(QPainter& p, const QColor& body, const QString& letter, const QCol
     }
 }
 
+// A storage controller for the device list: a dark chip whose pins sit on
+// whole pixels, so they stay crisp at 16 x 16, around what it drives.
+void controllerIcon(QPainter& p) {
+    p.setPen(pen(QColor(90, 92, 100), 1));
+    for (int i = 4; i <= 11; i += 2) {
+        p.drawLine(QPointF(i + 0.5, 0.5), QPointF(i + 0.5, 2.5));
+        p.drawLine(QPointF(i + 0.5, 13.5), QPointF(i + 0.5, 15.5));
+        p.drawLine(QPointF(0.5, i + 0.5), QPointF(2.5, i + 0.5));
+        p.drawLine(QPointF(13.5, i + 0.5), QPointF(15.5, i + 0.5));
+    }
+    box(p, QRectF(2.5, 2.5, 11, 11), QColor(70, 74, 86), QColor(30, 32, 40), QColor(0, 0, 0));
+}
+
 void floppyIcon(QPainter& p, const QRectF& r) {
     box(p, r, QColor(60, 80, 150), QColor(30, 40, 90), QColor(10, 14, 40), 0.8);
     p.setPen(Qt::NoPen);
@@ -311,14 +324,21 @@ const std::array<Cell, 16> kDeviceIcons = {{
     [](QPainter& p) { discIcon(p); },            // CDROM
     [](QPainter& p) { monitorIcon(p, true); },   // Display
     [](QPainter& p) {                            // fdc
-        chipIcon(p, QColor(40, 42, 50), QString(), Qt::white);
-        floppyIcon(p, QRectF(5.5, 5.5, 7, 7));
+        controllerIcon(p);
+        floppyIcon(p, QRectF(4.5, 4.5, 7, 7));
     },
-    [](QPainter& p) {  // hdc
-        chipIcon(p, QColor(40, 42, 50), QString(), Qt::white);
-        p.setPen(pen(QColor(200, 206, 216), 0.8));
-        p.setBrush(QColor(150, 160, 180));
-        p.drawEllipse(QPointF(8, 8), 3, 3);
+    [](QPainter& p) {  // hdc: a disk's platter and arm on the chip
+        controllerIcon(p);
+        p.setPen(pen(QColor(20, 24, 30), 0.8));
+        QRadialGradient platter(QPointF(7, 7), 4.5);
+        platter.setColorAt(0, QColor(250, 252, 255));
+        platter.setColorAt(1, QColor(150, 164, 190));
+        p.setBrush(platter);
+        p.drawEllipse(QPointF(8, 8), 4, 4);
+        p.setBrush(QColor(40, 44, 52));
+        p.drawEllipse(QPointF(8, 8), 0.9, 0.9);
+        p.setPen(pen(QColor(230, 180, 50), 1.2));
+        p.drawLine(QPointF(12, 12), QPointF(9.5, 8.5));
     },
     [](QPainter& p) {  // Mouse
         p.setPen(pen(QColor(60, 62, 70), 1));

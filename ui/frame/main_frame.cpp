@@ -97,8 +97,12 @@ CMainFrame::CMainFrame(MonitorContext& context)
 
     sidePanel_ = new SidePanel(this);
 
-    for (int index = 0; index < kPageCount; ++index) {
+    for (int index = 0; index < 8; ++index) {
         pages_[index] = CreatePage(index, this);
+    }
+    LoadDevices();
+    for (int index = 8; index < kPageCount; ++index) {
+        pages_[index] = CreatePage(index, this, &devices_);
     }
     pages_[0]->Show();
 
@@ -133,6 +137,29 @@ CMainFrame::~CMainFrame() {
         page.reset();
     }
     cycle_.reset();
+}
+
+void CMainFrame::LoadDevices() {
+    std::string missing;
+    std::string loaderError;
+    const SharedLibrary::LoadStatus status = LoadDeviceClasses(&devices_, &missing, &loaderError);
+    if (status == SharedLibrary::LoadStatus::Ok) {
+        return;
+    }
+    // The message box runs an event loop: the polls that pages 1 to 7
+    // started must not reach this half-built frame (no cycle, no pages 8 to
+    // 12) while it shows.
+    for (QTimer& timer : timers_) {
+        timer.stop();
+    }
+    if (status == SharedLibrary::LoadStatus::NotFound) {
+        if (!loaderError.empty()) {
+            std::fprintf(stderr, "corvane: %s\n", loaderError.c_str());
+        }
+        FatalError(QStringLiteral("Libary file DEVRIN.DLL not found!"));
+    }
+    FatalError(QStringLiteral("Libary file DEVRIN.DLL has no entry point %1!")
+                   .arg(QString::fromStdString(missing)));
 }
 
 void CMainFrame::SetTimer(FrameTimer timer, int milliseconds) {
@@ -232,7 +259,9 @@ void CMainFrame::paintEvent(QPaintEvent*) {
         painter.drawPixmap(26, 66, basicPicture_);
     }
     painter.setFont(fixedFont_);
-    pages_[CurrentPageIndex()]->PaintOnFrame(painter);
+    if (CMonitorPage* page = pages_[CurrentPageIndex()].get()) {
+        page->PaintOnFrame(painter);
+    }
 }
 
 void CMainFrame::OnGroupButton(int index) {

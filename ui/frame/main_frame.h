@@ -3,6 +3,7 @@
 #ifndef CORVANE_UI_FRAME_MAIN_FRAME_H
 #define CORVANE_UI_FRAME_MAIN_FRAME_H
 
+#include "app/device_classes.h"
 #include "ui/frame/monitor_page.h"
 #include "ui/frame/navigation.h"
 
@@ -69,6 +70,9 @@ private:
     // Moves the window back inside its screen's available area when part of
     // it lies outside.
     void KeepOnScreen();
+    // Binds the device library and reads its classes into devices_; a
+    // library that cannot be bound ends the program.
+    void LoadDevices();
     // Says what failed in a modeless message box (and on standard error).
     void ReportFailure(const QString& text);
 
@@ -82,6 +86,7 @@ private:
     EllipseButton* helpButton_ = nullptr;
     PageTabStrip* tabStrip_ = nullptr;
     QWidget* sidePanel_ = nullptr;
+    DeviceClassList devices_;  // shared by pages 8 and 10; outlives them
     std::array<std::unique_ptr<CMonitorPage>, 13> pages_;
     std::unique_ptr<MonitorCycle> cycle_;
     TrayIcon* tray_ = nullptr;

@@ -1,12 +1,15 @@
 #include "ui/pages/page_factory.h"
 
+#include "ui/pages/device_page.h"
 #include "ui/pages/fan_speed_page.h"
 #include "ui/pages/temperature_page.h"
 #include "ui/pages/voltage_page.h"
 
 namespace corvane {
 
-std::unique_ptr<CMonitorPage> CreatePage(int index, PageHost* frame) {
+std::unique_ptr<CMonitorPage> CreatePage(int index, PageHost* frame,
+                                         const DeviceClassList* devices) {
+    static const DeviceClassList kNoDevices;
     switch (index) {
     case 1:
         return std::make_unique<CVoltagePage>(frame);
@@ -14,6 +17,10 @@ std::unique_ptr<CMonitorPage> CreatePage(int index, PageHost* frame) {
         return std::make_unique<CTemperaturePage>(frame);
     case 3:
         return std::make_unique<CFanSpeedPage>(frame);
+    case 8:
+        return std::make_unique<CStoragePage>(frame, devices ? *devices : kNoDevices);
+    case 10:
+        return std::make_unique<CDevicePage>(frame, devices ? *devices : kNoDevices);
     default:
         return std::make_unique<CEmptyPage>(frame);
     }
