@@ -1,6 +1,7 @@
 #include "ui/pages/page_factory.h"
 
 #include "ui/pages/fan_speed_page.h"
+#include "ui/pages/setting_page.h"
 #include "ui/pages/temperature_page.h"
 #include "ui/pages/voltage_page.h"
 
@@ -14,6 +15,8 @@ std::unique_ptr<CMonitorPage> CreatePage(int index, PageHost* frame) {
         return std::make_unique<CTemperaturePage>(frame);
     case 3:
         return std::make_unique<CFanSpeedPage>(frame);
+    case 7:
+        return std::make_unique<CSettingPage>(frame);
     default:
         return std::make_unique<CEmptyPage>(frame);
     }
