@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -285,7 +286,13 @@ CSettingPage::CSettingPage(PageHost* frame) : CMonitorPage(frame) {
         group->setFont(frame->FixedFont());
         // Hollow: the page's texts drawn on the window show through.
         group->setAutoFillBackground(false);
-        group->setStyleSheet(QStringLiteral("QGroupBox { color: #ff0000; }"));
+        // The red title on a dark tab of its own, so it stays readable on the
+        // light plate under the rows.
+        group->setStyleSheet(QStringLiteral(
+            "QGroupBox { color: #ff0000; font-weight: bold; border: 1px solid #4a5058;"
+            " border-radius: 3px; margin-top: 7px; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+            " left: 5px; padding: 0px 2px; background: #2b2e34; }"));
         groups_[i] = group;
     }
 
@@ -457,6 +464,21 @@ void CSettingPage::PaintOnFrame(QPainter& painter) {
     const QFont& font = frame_->FixedFont();
     const int w = frame_->FixedCharWidth();
     const int h = frame_->FixedCharHeight();
+
+    // The blue texts need a light ground (the backdrop is dark): one steel
+    // plate under the interval rows, the channel rows and the buttons, wide
+    // enough for "secs" at the end of the longest row.
+    const QRect plate(24, 119, 472, 421 - 119);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QLinearGradient steel(plate.topLeft(), plate.bottomLeft());
+    steel.setColorAt(0, QColor(212, 216, 222));
+    steel.setColorAt(1, QColor(192, 197, 204));
+    painter.setPen(QPen(QColor(14, 16, 19, 200), 1.0));
+    painter.setBrush(steel);
+    painter.drawRoundedRect(QRectF(plate).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    painter.restore();
+
     for (int i = 0; i < 3; ++i) {
         const QString label = FormatC("%s monitoring intervals", kCategoryNames[i]);
         const int y = 123 + 22 * i + (22 - h) / 2;
