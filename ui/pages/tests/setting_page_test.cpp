@@ -9,15 +9,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -102,6 +105,43 @@ INSTANTIATE_TEST_SUITE_P(Limits, SpinnerStepTest,
                              StepCase{CpuTemp, kUpper, 60.7, 60, "60", "61", "59"},
                              StepCase{CpuFan, kLower, 2650.0, 26, "2650", "2700", "2500"},
                              StepCase{ChassisFan, kLower, -50.0, 0, "-50", "100", "0"}));
+
+TEST(UpDownControl, MouseKeysAndWheelStepWithinTheRangeAndReportEveryStep) {
+    UpDownControl spinner(nullptr);
+    spinner.resize(16, 23);
+    spinner.SetRange(0, 3);
+    spinner.SetPosition(7);
+    EXPECT_EQ(spinner.Position(), 3);
+    std::vector<int> reported;
+    QObject::connect(&spinner, &UpDownControl::Stepped,
+                     [&reported](int position) { reported.push_back(position); });
+
+    auto press = [&spinner](int y) {
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(8, y), QPointF(8, y), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(8, y), QPointF(8, y), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&spinner, &down);
+        QApplication::sendEvent(&spinner, &up);
+    };
+    auto key = [&spinner](int code) {
+        QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier);
+        QApplication::sendEvent(&spinner, &event);
+    };
+    press(3);   // up arrow, already at the top: reported all the same
+    press(20);  // down arrow
+    key(Qt::Key_Down);
+    key(Qt::Key_Up);
+    QWheelEvent wheel(QPointF(8, 8), QPointF(8, 8), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&spinner, &wheel);
+    EXPECT_EQ(reported, (std::vector<int>{3, 2, 1, 2, 1}));
+    for (int i = 0; i < 3; ++i) {
+        key(Qt::Key_Down);
+    }
+    EXPECT_EQ(spinner.Position(), 0);
+    EXPECT_EQ(reported.back(), 0);
+}
 
 TEST(SettingLayout, RowHeightAndTheDefaultButtonFromTheSupportedCount) {
     struct Case {
@@ -294,6 +334,7 @@ TEST(SettingPage, ApplyHandsAllTenChannelsToTheChartsWhichKeepVoltagesApart) {
     EXPECT_DOUBLE_EQ(pages.Temperature().Chart(0)->UpperLimit(), cpuUpper);
     EXPECT_EQ(StoredNumber(host, ChannelItem(CpuTemp), kUpper), cpuUpper);
     EXPECT_EQ(pages.Temperature().Interval().Interval(), 5);
+    EXPECT_EQ(pages.Temperature().Interval().Slider()->value(), 5);
 
     // Entering the page again shows what the charts stored.
     page.Hide();
