@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QWheelEvent>
 
@@ -233,12 +234,21 @@ TEST(SettingPage, ActivationShowsOnlyTheEditedRowsAndHideHidesThemAll) {
 
 TEST(SettingPage, IntervalSlidersAreReadTogether) {
     FakePageHost host;
+    host.SetStored(kVoltageInterval, kUpper, 2.0);
     CSettingPage page(&host);
     page.OnActivated();
+    EXPECT_EQ(page.Working()[0][0], 2.0);
+    EXPECT_EQ(page.ReadOut(0)->text(), "2");
+    // A slider moved without a word: the next event of any slider reads it.
+    {
+        const QSignalBlocker quiet(page.Slider(0));
+        page.Slider(0)->setValue(9);
+    }
     page.Slider(2)->setValue(42);
     EXPECT_EQ(page.Working()[2][0], 42.0);
     EXPECT_EQ(page.ReadOut(2)->text(), "42");
-    EXPECT_EQ(page.Working()[0][0], page.Slider(0)->value());
+    EXPECT_EQ(page.Working()[0][0], 9.0);
+    EXPECT_EQ(page.ReadOut(0)->text(), "9");
     EXPECT_EQ(host.store.writes, 0);
 }
 
