@@ -44,7 +44,7 @@ public:
     // Restores the window from the tray and raises it above the others.
     void RestoreFromTray();
 
-    CMonitorPage* Page(int index) const { return pages_[index].get(); }
+    CMonitorPage* Page(int index) const override { return pages_[index].get(); }
     MonitorCycle& Cycle() const { return *cycle_; }
     int Mode() const { return mode_; }
     int Group() const { return group_; }

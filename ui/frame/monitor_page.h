@@ -19,6 +19,7 @@ class QWidget;
 
 namespace corvane {
 
+class CMonitorPage;
 struct MonitorContext;
 
 // Timer ids of the frame; pages start 2 to 7 while they are constructed.
@@ -50,6 +51,9 @@ public:
     virtual void InvalidateClient(const QRect& rect) = 0;
     // Index of the page on show (0..12).
     virtual int CurrentPageIndex() const = 0;
+    // Page `index` (0..12) once the frame has created it, else null; the
+    // setting page hands its limits and intervals to pages 1 to 3 with it.
+    virtual CMonitorPage* Page(int /*index*/) const { return nullptr; }
 };
 
 // A page's controls report to it through Qt signals connected to its slots;
@@ -69,8 +73,9 @@ public:
     virtual void OnActivated() {}
     // The polling interval, in whole seconds, from the setting page.
     virtual void SetInterval(int /*seconds*/) {}
-    // Limits of the page's chart `chartIndex` from the setting page.
-    virtual void SetLimits(int /*chartIndex*/, double /*upper*/, double /*lower*/) {}
+    // Limits of the page's chart `chartIndex` from the setting page; false
+    // when they could not be stored (the chart keeps the limits in force).
+    virtual bool SetLimits(int /*chartIndex*/, double /*upper*/, double /*lower*/) { return true; }
 
     // Draws the page's texts onto the client area; called from every paint
     // of the frame for the page on show, after the skin.

@@ -2,6 +2,7 @@
 
 #include "ui/pages/device_page.h"
 #include "ui/pages/fan_speed_page.h"
+#include "ui/pages/setting_page.h"
 #include "ui/pages/temperature_page.h"
 #include "ui/pages/voltage_page.h"
 
@@ -17,6 +18,8 @@ std::unique_ptr<CMonitorPage> CreatePage(int index, PageHost* frame,
         return std::make_unique<CTemperaturePage>(frame);
     case 3:
         return std::make_unique<CFanSpeedPage>(frame);
+    case 7:
+        return std::make_unique<CSettingPage>(frame);
     case 8:
         return std::make_unique<CStoragePage>(frame, devices ? *devices : kNoDevices);
     case 10:

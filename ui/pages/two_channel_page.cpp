@@ -83,10 +83,11 @@ void CTwoChannelPage::OnLimitLinesMoved(double upper, double lower, int chartId)
 
 void CTwoChannelPage::SetInterval(int seconds) { interval_->SetInterval(seconds); }
 
-void CTwoChannelPage::SetLimits(int chartIndex, double upper, double lower) {
+bool CTwoChannelPage::SetLimits(int chartIndex, double upper, double lower) {
     if (chartIndex == 0 || chartIndex == 1) {
-        charts_[chartIndex]->SetLimits(upper, lower);
+        return charts_[chartIndex]->SetLimits(upper, lower);
     }
+    return true;
 }
 
 }  // namespace corvane

@@ -55,7 +55,7 @@ public:
     void Hide() override;
     void Poll() override;
     void SetInterval(int seconds) override;
-    void SetLimits(int chartIndex, double upper, double lower) override;
+    bool SetLimits(int chartIndex, double upper, double lower) override;
     void PaintOnFrame(QPainter& painter) override;
     void OnLimitLinesMoved(double upper, double lower, int chartId) override;
 

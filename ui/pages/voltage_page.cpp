@@ -176,11 +176,11 @@ void CVoltagePage::OnLimitLinesMoved(double upper, double lower, int chartId) {
 
 void CVoltagePage::SetInterval(int seconds) { interval_->SetInterval(seconds); }
 
-void CVoltagePage::SetLimits(int chartIndex, double upper, double lower) {
+bool CVoltagePage::SetLimits(int chartIndex, double upper, double lower) {
     if (chartIndex < P12V || chartIndex > VCore) {
-        return;
+        return true;
     }
-    charts_[chartIndex]->SetLimits(upper, lower);
+    return charts_[chartIndex]->SetLimits(upper, lower);
 }
 
 }  // namespace corvane

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QWidget>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
     }
     void InvalidateClient(const QRect& rect) override { invalidated.push_back(rect); }
     int CurrentPageIndex() const override { return currentPage; }
+    CMonitorPage* Page(int index) const override { return pages[index]; }
 
     // The named value as stored, e.g. Stored(ChannelItem(P12V), kUpper).
     std::string Stored(int item, int kind) const;
@@ -65,6 +67,8 @@ public:
     std::vector<TimerCall> timers;
     std::vector<QRect> invalidated;
     int currentPage = 1;
+    // What Page() answers; a test registers the pages it made.
+    std::array<CMonitorPage*, 13> pages{};
 };
 
 }  // namespace corvane::testing

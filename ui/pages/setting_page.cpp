@@ -1,0 +1,600 @@
+#include "ui/pages/setting_page.h"
+
+#include "app/monitor_context.h"
+#include "ui/frame/navigation.h"
+#include "ui/pages/chart_mapping.h"
+#include "ui/pages/history_chart.h"
+#include "ui/pages/sensor_page_parts.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace corvane {
+
+namespace {
+
+const QColor kPageGrey(128, 128, 128);
+const QColor kBoxText(255, 255, 0);
+const QColor kTitleRed(255, 0, 0);
+const QColor kPageTextBlue(0, 0, 255);
+
+constexpr std::array<const char*, 3> kCategoryNames{"Voltage", "Temperature", "Fan speed"};
+
+// Wide enough for a mouse, narrow enough to leave the value readable.
+constexpr int kSpinnerWidth = 16;
+constexpr int kRepeatDelay = 400;
+constexpr int kRepeatInterval = 80;
+
+void Colour(QWidget* widget, const QColor& text) {
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+        palette.setColor(role, kPageGrey);
+    }
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(role, text);
+    }
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
+
+int SupportedCount(const ChannelTable& channels) {
+    int n = 0;
+    for (const SensorChannel& channel : channels) {
+        n += channel.supported != 0.0 ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+const std::array<LimitEditing, kChannelCount> kLimitEditing{{
+    {"+12V", "V", 10.0, 0.1, 40, false, "+12V,"},
+    {"-12V", "V", -14.0, 0.1, 40, false, "-12V,"},
+    {"+5V", "V", 3.0, 0.1, 40, false, "+5V,"},
+    {"-5V", "V", -7.0, 0.1, 40, false, "-5V,"},
+    {"+3.3V", "V", 1.3, 0.1, 40, false, "+3.3V,"},
+    {"VCore", "V", 0.0, 0.1, 60, false, "VCore,"},
+    {"CPU temperature", "C", 0.0, 1.0, 100, true, "CPU temper,"},
+    {"SYS temperature", "C", 0.0, 1.0, 100, true, "System temper,"},
+    {"CPU fan", "rpm", 0.0, 100.0, 60, true, "CPU fan,"},
+    {"Chassis fan", "rpm", 0.0, 100.0, 60, true, "Chassis fan,"},
+}};
+
+int LimitPosition(int channel, double value) {
+    const LimitEditing& editing = kLimitEditing[channel];
+    return TruncToInt((value - editing.base) / editing.step);
+}
+
+double LimitAtPosition(int channel, int position) {
+    const LimitEditing& editing = kLimitEditing[channel];
+    return position * editing.step + editing.base;
+}
+
+QString FormatLimit(int channel, double value) {
+    return kLimitEditing[channel].wholeNumbers ? FormatC("%d", TruncToInt(value))
+                                               : FormatC("%.1f", value);
+}
+
+QString LimitValidationMessage(const WorkingValues& values) {
+    QString message;
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        const auto& limits = values[ChannelItem(channel)];
+        if (!(limits[kUpper] > limits[kLower])) {
+            message += QLatin1String(kLimitEditing[channel].validationName);
+        }
+    }
+    if (!message.isEmpty()) {
+        message += QStringLiteral("\nUpper limit must be bigger than lower limit\nPlease fix it");
+    }
+    return message;
+}
+
+SettingLayout SettingLayout::For(int charWidth, int supportedCount) {
+    SettingLayout layout{};
+    const int w = charWidth;
+    layout.w = w;
+    layout.n = std::max(1, supportedCount);
+    layout.M = (297 - 36 * w) / 2 + 24;
+    layout.A = 15 * w + 30;
+    layout.B = 15 * w + 55;
+    layout.C = 16 * w + 147;
+    layout.D = layout.C + 3 * w + 92;
+    layout.rowHeight = 225 / layout.n - 1;
+    return layout;
+}
+
+UpDownControl::UpDownControl(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    repeat_.setInterval(kRepeatDelay);
+    connect(&repeat_, &QTimer::timeout, this, [this] {
+        repeat_.setInterval(kRepeatInterval);
+        Step(held_);
+    });
+}
+
+void UpDownControl::SetRange(int minimum, int maximum) {
+    minimum_ = minimum;
+    maximum_ = std::max(minimum, maximum);
+    SetPosition(position_);
+}
+
+void UpDownControl::SetPosition(int position) {
+    position_ = std::clamp(position, minimum_, maximum_);
+}
+
+void UpDownControl::Step(int delta) {
+    SetPosition(position_ + delta);
+    emit Stepped(position_);
+}
+
+void UpDownControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int half = height() / 2;
+    const QRect halves[2] = {QRect(0, 0, width(), half), QRect(0, half, width(), height() - half)};
+    for (int i = 0; i < 2; ++i) {
+        const QRect& r = halves[i];
+        const bool down = held_ == (i == 0 ? 1 : -1);
+        painter.fillRect(r, down ? QColor(96, 96, 96) : QColor(176, 176, 176));
+        painter.setPen(down ? QColor(40, 40, 40) : QColor(230, 230, 230));
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(down ? QColor(230, 230, 230) : QColor(40, 40, 40));
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+
+        const int size = std::max(2, std::min(r.width() - 6, r.height() - 4) / 2);
+        const QPointF centre = QRectF(r).center();
+        QPainterPath arrow;
+        const double tip = i == 0 ? -size / 2.0 : size / 2.0;
+        arrow.moveTo(centre.x(), centre.y() + tip);
+        arrow.lineTo(centre.x() - size, centre.y() - tip);
+        arrow.lineTo(centre.x() + size, centre.y() - tip);
+        arrow.closeSubpath();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.fillPath(arrow, QColor(0, 0, 0));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(QColor(255, 255, 0), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void UpDownControl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    held_ = event->position().y() < height() / 2.0 ? 1 : -1;
+    update();
+    Step(held_);
+    repeat_.setInterval(kRepeatDelay);
+    repeat_.start();
+}
+
+void UpDownControl::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    repeat_.stop();
+    held_ = 0;
+    update();
+}
+
+void UpDownControl::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+        Step(1);
+        break;
+    case Qt::Key_Down:
+        Step(-1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        break;
+    }
+}
+
+void UpDownControl::wheelEvent(QWheelEvent* event) {
+    const int dy = event->angleDelta().y();
+    if (dy != 0) {
+        Step(dy > 0 ? 1 : -1);
+    }
+    event->accept();
+}
+
+void UpDownControl::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void UpDownControl::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    repeat_.stop();
+    held_ = 0;
+    update();
+}
+
+CSettingPage::CSettingPage(PageHost* frame) : CMonitorPage(frame) {
+    QWidget* parent = frame->ClientArea();
+    const ChannelTable& channels = frame->Context().channels;
+    layout_ = SettingLayout::For(frame->FixedCharWidth(), SupportedCount(channels));
+    const SettingLayout& L = layout_;
+    const int w = L.w;
+
+    for (int i = 0; i < 3; ++i) {
+        // A slider draws no edge of its own: a sunken frame gives it one.
+        auto* edge = new QFrame(parent);
+        edge->hide();
+        edge->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        edge->setLineWidth(1);
+        edge->setGeometry(L.M + 32 * w, 123 + 22 * i, 150, 20);
+        Colour(edge, kBoxText);
+        auto* slider = new QSlider(Qt::Horizontal, edge);
+        slider->setObjectName(ControlName(kIntervalSliderId + i));
+        slider->setGeometry(edge->contentsRect());
+        slider->setRange(kMinInterval, kMaxInterval);
+        slider->setTickPosition(QSlider::NoTicks);
+        Colour(slider, kBoxText);
+        connect(slider, &QSlider::valueChanged, this, [this] { OnIntervalSliderEvent(); });
+        connect(slider, &QSlider::sliderReleased, this, [this] { OnIntervalSliderEvent(); });
+        sliders_[i] = slider;
+        sliderEdges_[i] = edge;
+
+        auto* readOut = new QLineEdit(parent);
+        readOut->setObjectName(ControlName(kIntervalReadOutId + i));
+        readOut->hide();
+        readOut->setGeometry(L.M + 32 * w + 152, 124 + 22 * i, 25, 18);
+        readOut->setReadOnly(true);
+        readOut->setFocusPolicy(Qt::NoFocus);
+        readOut->setAlignment(Qt::AlignCenter);
+        readOut->setFont(frame->FixedFont());
+        readOut->setFrame(false);
+        readOut->setTextMargins(0, 0, 0, 0);
+        readOut->setContentsMargins(0, 0, 0, 0);
+        // The sunken edge, drawn by a style sheet so it fits 18 rows.
+        readOut->setStyleSheet(
+            QStringLiteral("QLineEdit { border: 1px solid; border-color: #404040 #f0f0f0 #f0f0f0 "
+                           "#404040; padding: 0px; color: #ffff00; background: #808080; }"));
+        readOuts_[i] = readOut;
+    }
+
+    const QRect groupRects[3] = {QRect(L.A, 186, 23, 234), QRect(L.B, 186, w + 90, 234),
+                                 QRect(L.C, 186, 3 * w + 90, 234)};
+    const char* groupTitles[3] = {"", "Upper limit", "Lower limit"};
+    for (int i = 0; i < 3; ++i) {
+        auto* group = new QGroupBox(QString::fromLatin1(groupTitles[i]), parent);
+        group->setObjectName(ControlName(kSettingGroupId + i));
+        group->hide();
+        group->setGeometry(groupRects[i]);
+        group->setFont(frame->FixedFont());
+        // Hollow: the page's texts drawn on the window show through.
+        group->setAutoFillBackground(false);
+        // The red title on a dark tab of its own, so it stays readable on the
+        // light plate under the rows.
+        group->setStyleSheet(QStringLiteral(
+            "QGroupBox { color: #ff0000; font-weight: bold; border: 1px solid #4a5058;"
+            " border-radius: 3px; margin-top: 7px; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+            " left: 5px; padding: 0px 2px; background: #2b2e34; }"));
+        groups_[i] = group;
+    }
+
+    for (int row = kUpper; row <= kLower; ++row) {
+        int k = 0;
+        for (int c = 0; c < kChannelCount; ++c) {
+            if (channels[c].supported == 0.0) {
+                continue;
+            }
+            const int top = L.RowTop(k);
+            if (row == kUpper) {
+                auto* box = new QCheckBox(parent);
+                box->setObjectName(ControlName(kCheckBoxId + c));
+                box->hide();
+                box->setGeometry(L.A + 5, 195 + L.rowHeight * k + L.rowHeight / 2, 12, 12);
+                Colour(box, kBoxText);
+                checkBoxes_[c] = box;
+            }
+            const QRect cell((row == kUpper ? L.B : L.C) + 4, top, 80, L.rowHeight - 1);
+
+            auto* value = new QLabel(parent);
+            value->setObjectName(ControlName(kValueBoxId + 10 * row + c));
+            value->hide();
+            value->setGeometry(cell.adjusted(kSpinnerWidth, 0, 0, 0));
+            value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            value->setLineWidth(1);
+            value->setAlignment(Qt::AlignCenter);
+            value->setFont(frame->FixedFont());
+            Colour(value, kBoxText);
+            valueBoxes_[10 * row + c] = value;
+
+            auto* spinner = new UpDownControl(parent);
+            spinner->setObjectName(ControlName(kSpinnerId + 10 * row + c));
+            spinner->hide();
+            spinner->setGeometry(cell.x(), cell.y(), kSpinnerWidth, cell.height());
+            spinner->SetRange(0, kLimitEditing[c].maxPosition);
+            connect(spinner, &UpDownControl::Stepped, this,
+                    [this, row, c](int position) { OnSpinnerStepped(row, c, position); });
+            spinners_[10 * row + c] = spinner;
+            ++k;
+        }
+    }
+
+    const QRegion ellipse(0, 0, 35, 58, QRegion::Ellipse);
+    const QRect applyRect = L.ApplyButton();
+    const QRect defaultRect = L.DefaultButton();
+    applyButton_ = new EllipseButton(applyRect.x(), applyRect.y(), 35, 58, parent, kApplyButtonId);
+    applyButton_->SetHitRegion(ellipse);
+    applyButton_->LoadBitmaps(205, 207, 206);
+    applyButton_->setToolTip(QStringLiteral("Apply"));
+    connect(applyButton_, &EllipseButton::Command, this, [this] { Apply(); });
+    defaultButton_ =
+        new EllipseButton(defaultRect.x(), defaultRect.y(), 35, 58, parent, kDefaultButtonId);
+    defaultButton_->SetHitRegion(ellipse);
+    defaultButton_->LoadBitmaps(205, 209, 208);
+    defaultButton_->setToolTip(QStringLiteral("Default"));
+    connect(defaultButton_, &EllipseButton::Command, this, [this] { Default(); });
+}
+
+CSettingPage::~CSettingPage() {
+    delete validationBox_;
+    for (QWidget* widget : sliderEdges_) {
+        delete widget;
+    }
+    for (QWidget* widget : readOuts_) {
+        delete widget;
+    }
+    for (QWidget* widget : groups_) {
+        delete widget;
+    }
+    for (QWidget* widget : checkBoxes_) {
+        delete widget;
+    }
+    for (QWidget* widget : valueBoxes_) {
+        delete widget;
+    }
+    for (QWidget* widget : spinners_) {
+        delete widget;
+    }
+    delete applyButton_;
+    delete defaultButton_;
+}
+
+bool CSettingPage::Supported(int channel) const {
+    return frame_->Context().channels[channel].supported != 0.0;
+}
+
+bool CSettingPage::Edited(int row, int channel) const {
+    return Supported(channel) && !LimitRowExcluded(row, channel);
+}
+
+void CSettingPage::Hide() {
+    for (int i = 0; i < 3; ++i) {
+        sliderEdges_[i]->hide();
+        readOuts_[i]->hide();
+        groups_[i]->hide();
+    }
+    applyButton_->hide();
+    defaultButton_->hide();
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (!Supported(c)) {
+            continue;
+        }
+        checkBoxes_[c]->hide();
+        for (int row = kUpper; row <= kLower; ++row) {
+            if (Edited(row, c)) {
+                Spinner(row, c)->hide();
+                ValueBox(row, c)->hide();
+            }
+        }
+    }
+}
+
+void CSettingPage::ShowLimit(int row, int channel, double value) {
+    Spinner(row, channel)->SetPosition(LimitPosition(channel, value));
+    ValueBox(row, channel)->setText(FormatLimit(channel, value));
+}
+
+void CSettingPage::OnActivated() {
+    MonitorSettings& settings = frame_->Context().settings;
+    for (int i = 0; i < 3; ++i) {
+        working_[i][0] = settings.ReadSetting(i, kUpper);
+        {
+            // The stored interval is the working one, not the slider's
+            // whole number of it.
+            const QSignalBlocker quiet(sliders_[i]);
+            sliders_[i]->setValue(TruncToInt(working_[i][0]));
+        }
+        readOuts_[i]->setText(FormatC("%d", TruncToInt(working_[i][0])));
+        sliderEdges_[i]->show();
+        readOuts_[i]->show();
+        groups_[i]->show();
+    }
+    for (int row = kUpper; row <= kLower; ++row) {
+        (row == kUpper ? applyButton_ : defaultButton_)->show();
+        for (int c = 0; c < kChannelCount; ++c) {
+            working_[ChannelItem(c)][row] = settings.ReadSetting(ChannelItem(c), row);
+            if (Edited(row, c)) {
+                ShowLimit(row, c, working_[ChannelItem(c)][row]);
+                Spinner(row, c)->show();
+                ValueBox(row, c)->show();
+            }
+        }
+    }
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (Supported(c)) {
+            checkBoxes_[c]->setChecked(settings.ReadSetting(ChannelItem(c), kChecked) != 0.0);
+            checkBoxes_[c]->show();
+        }
+    }
+}
+
+void CSettingPage::OnSpinnerStepped(int row, int channel, int position) {
+    const double value = LimitAtPosition(channel, position & 0xFFFF);
+    working_[ChannelItem(channel)][row] = value;
+    ValueBox(row, channel)->setText(FormatLimit(channel, value));
+}
+
+void CSettingPage::OnIntervalSliderEvent() {
+    for (int i = 0; i < 3; ++i) {
+        const int position = sliders_[i]->value();
+        working_[i][0] = position;
+        readOuts_[i]->setText(FormatC("%d", position));
+    }
+}
+
+void CSettingPage::PaintOnFrame(QPainter& painter) {
+    const SettingLayout& L = layout_;
+    const QFont& font = frame_->FixedFont();
+    const int w = frame_->FixedCharWidth();
+    const int h = frame_->FixedCharHeight();
+
+    // The blue texts need a light ground (the backdrop is dark): one steel
+    // plate under the interval rows, the channel rows and the buttons, wide
+    // enough for "secs" at the end of the longest row.
+    const QRect plate(24, 119, 472, 421 - 119);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QLinearGradient steel(plate.topLeft(), plate.bottomLeft());
+    steel.setColorAt(0, QColor(212, 216, 222));
+    steel.setColorAt(1, QColor(192, 197, 204));
+    painter.setPen(QPen(QColor(14, 16, 19, 200), 1.0));
+    painter.setBrush(steel);
+    painter.drawRoundedRect(QRectF(plate).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    painter.restore();
+
+    for (int i = 0; i < 3; ++i) {
+        const QString label = FormatC("%s monitoring intervals", kCategoryNames[i]);
+        const int y = 123 + 22 * i + (22 - h) / 2;
+        DrawPageText(painter, font, QPoint(L.M + (w * (32 - label.size())) / 2, y), label,
+                     kPageTextBlue);
+        DrawPageText(painter, font, QPoint(L.M + 32 * w + 177, y), QStringLiteral("secs"),
+                     kPageTextBlue);
+    }
+    int k = 0;
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (!Supported(c)) {
+            continue;
+        }
+        const QString name = QLatin1String(kLimitEditing[c].name);
+        const int y = 207 + L.rowHeight * k;
+        DrawPageText(painter, font, QPoint(28 + (15 - name.size()) * w, y), name, kPageTextBlue);
+        for (int row = kUpper; row <= kLower; ++row) {
+            if (!LimitRowExcluded(row, c)) {
+                DrawPageText(painter, font, QPoint((row == kUpper ? L.B : L.C) + 86, y),
+                             QLatin1String(kLimitEditing[c].unit), kPageTextBlue);
+            }
+        }
+        ++k;
+    }
+}
+
+void CSettingPage::Default() {
+    for (QSlider* slider : sliders_) {
+        slider->setValue(kMinInterval);
+    }
+    OnIntervalSliderEvent();
+    const ChannelTable& channels = frame_->Context().channels;
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (!Supported(c)) {
+            continue;
+        }
+        for (int row = kUpper; row <= kLower; ++row) {
+            if (Edited(row, c)) {
+                // The active table holds the defaults of this machine: the
+                // chip's row, or on the Generic row the limits the chip
+                // itself reported at start-up.
+                const double value =
+                    row == kUpper ? channels[c].defaultUpper : channels[c].defaultLower;
+                working_[ChannelItem(c)][row] = value;
+                ShowLimit(row, c, value);
+            }
+        }
+        checkBoxes_[c]->setChecked(true);
+    }
+}
+
+void CSettingPage::Apply() {
+    MonitorContext& context = frame_->Context();
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (!Supported(c)) {
+            continue;
+        }
+        const double checked = checkBoxes_[c]->isChecked() ? 1.0 : 0.0;
+        context.channels[c].checked = checked;
+        context.settings.WriteSetting(ChannelItem(c), kChecked, checked);
+    }
+
+    // Pages 1 to 3 take the intervals and limits of voltage, temperature
+    // and fan speed.
+    for (int i = 0; i < 3; ++i) {
+        if (CMonitorPage* page = frame_->Page(1 + i)) {
+            page->SetInterval(TruncToInt(working_[i][0]));
+        }
+    }
+
+    const QString message = LimitValidationMessage(working_);
+    if (!message.isEmpty()) {
+        ShowValidationMessage(message);
+        return;
+    }
+
+    bool saved = true;
+    for (int c = 0; c < kChannelCount; ++c) {
+        const ChannelCategory category = CategoryOf(c);
+        const int pageIndex = category == ChannelCategory::Voltage       ? 1
+                              : category == ChannelCategory::Temperature ? 2
+                                                                         : 3;
+        const int chartIndex = pageIndex == 1 ? c : pageIndex == 2 ? c - CpuTemp : c - CpuFan;
+        CMonitorPage* page = frame_->Page(pageIndex);
+        const auto& limits = working_[ChannelItem(c)];
+        if (page == nullptr || page->SetLimits(chartIndex, limits[kUpper], limits[kLower])) {
+            continue;
+        }
+        // Not stored: the boxes show the limits in force again, so nothing
+        // on screen claims a limit the evaluation does not use.
+        saved = false;
+        for (int row = kUpper; row <= kLower; ++row) {
+            working_[ChannelItem(c)][row] = context.settings.ReadSetting(ChannelItem(c), row);
+            if (Edited(row, c)) {
+                ShowLimit(row, c, working_[ChannelItem(c)][row]);
+            }
+        }
+    }
+    if (!saved) {
+        ShowLimitNotSaved(applyButton_, context.settings.Error());
+    }
+}
+
+void CSettingPage::ShowValidationMessage(const QString& text) {
+    // One box at a time; it does not stop the polls and alarms behind it.
+    if (!validationBox_) {
+        validationBox_ = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Corvane"), text,
+                                         QMessageBox::Ok, frame_->ClientArea()->window());
+        validationBox_->setObjectName(QStringLiteral("LimitValidation"));
+        validationBox_->setAttribute(Qt::WA_DeleteOnClose);
+        validationBox_->setModal(false);
+    } else {
+        validationBox_->setText(text);
+    }
+    validationBox_->show();
+    validationBox_->raise();
+}
+
+}  // namespace corvane
