@@ -1,5 +1,6 @@
 #include "app/corvane_app.h"
 
+#include "app/install_layout.h"
 #include "platform/display_probe.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
@@ -29,9 +30,13 @@ void PrintNoChipHint() {
     } else {
         // The demo scenario ships in res/, which is where the program runs
         // from for its help page; from the source tree it is one folder down.
+        // An installed program has it in its data folder.
         QByteArray path("<source tree>/res/demo/w83627hf.sim");
-        for (const char* candidate : {"demo/w83627hf.sim", "res/demo/w83627hf.sim"}) {
-            const QFileInfo demo(QString::fromLatin1(candidate));
+        const QString installed =
+            QString::fromStdString(InstalledDataDir()) + QStringLiteral("/demo/w83627hf.sim");
+        for (const QString& candidate : {installed, QStringLiteral("demo/w83627hf.sim"),
+                                         QStringLiteral("res/demo/w83627hf.sim")}) {
+            const QFileInfo demo(candidate);
             if (demo.isFile()) {
                 path = demo.absoluteFilePath().toLocal8Bit();
                 break;

@@ -1,5 +1,6 @@
 #include "ui/frame/main_frame.h"
 
+#include "app/install_layout.h"
 #include "app/monitor_context.h"
 #include "monitor/monitor_cycle.h"
 #include "platform/trace.h"
@@ -12,6 +13,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -324,7 +326,13 @@ void CMainFrame::OnCommand(int id) {
 void CMainFrame::OpenHelp() {
     // The desktop's opener is asked even when the file is missing: it is the
     // one that can tell the user so in the desktop's own way.
-    const QString page = QDir::currentPath() + QStringLiteral("/Picture/Kestra.HTML");
+    // An installed program has its page in its data folder; one run from the
+    // build tree keeps the working-directory rule (scripts/run starts it in res/).
+    const QString relative = QStringLiteral("/Picture/Kestra.HTML");
+    QString page = QString::fromStdString(InstalledDataDir()) + relative;
+    if (InstalledDataDir().empty() || !QFileInfo::exists(page)) {
+        page = QDir::currentPath() + relative;
+    }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
         ReportFailure(QStringLiteral("The help page %1 cannot be opened: no program to show it "
                                      "could be started.")

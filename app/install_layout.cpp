@@ -1,0 +1,41 @@
+#include "app/install_layout.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+// The install layout, as paths relative to the installed bin folder; the
+// build sets them from the configured install folders.
+#ifndef CORVANE_BIN_TO_LIBDIR
+#define CORVANE_BIN_TO_LIBDIR "../lib/corvane"
+#endif
+#ifndef CORVANE_BIN_TO_DATADIR
+#define CORVANE_BIN_TO_DATADIR "../share/corvane"
+#endif
+
+namespace corvane {
+
+std::string ProgramDirectory() {
+    char path[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) {
+        return {};
+    }
+    std::string exe(path, static_cast<std::size_t>(length));
+    std::size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+std::vector<std::string> ProgramLibraryDirs() {
+    std::string dir = ProgramDirectory();
+    if (dir.empty()) {
+        return {};
+    }
+    return {dir + "/" CORVANE_BIN_TO_LIBDIR, dir + "/../lib"};
+}
+
+std::string InstalledDataDir() {
+    std::string dir = ProgramDirectory();
+    return dir.empty() ? std::string() : dir + "/" CORVANE_BIN_TO_DATADIR;
+}
+
+}  // namespace corvane
