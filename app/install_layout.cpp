@@ -3,6 +3,8 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 // The install layout, as paths relative to the installed bin folder; the
 // build sets them from the configured install folders.
 #ifndef CORVANE_BIN_TO_LIBDIR
@@ -13,6 +15,16 @@
 #endif
 
 namespace corvane {
+
+namespace {
+
+// "/usr/bin/../share/corvane" as "/usr/share/corvane": the folders end up in
+// messages and in the URL handed to the desktop's opener.
+std::string Beside(const std::string& programDir, const char* relative) {
+    return (std::filesystem::path(programDir) / relative).lexically_normal().string();
+}
+
+}  // namespace
 
 std::string ProgramDirectory() {
     char path[PATH_MAX];
@@ -30,12 +42,12 @@ std::vector<std::string> ProgramLibraryDirs() {
     if (dir.empty()) {
         return {};
     }
-    return {dir + "/" CORVANE_BIN_TO_LIBDIR, dir + "/../lib"};
+    return {Beside(dir, CORVANE_BIN_TO_LIBDIR), Beside(dir, "../lib")};
 }
 
 std::string InstalledDataDir() {
     std::string dir = ProgramDirectory();
-    return dir.empty() ? std::string() : dir + "/" CORVANE_BIN_TO_DATADIR;
+    return dir.empty() ? std::string() : Beside(dir, CORVANE_BIN_TO_DATADIR);
 }
 
 }  // namespace corvane

@@ -5,10 +5,10 @@
  * other libraries is called once, through a function that reads nothing of
  * the machine.
  */
+#include <devrin/devrin.h>
+#include <pellix/pellix.h>
 #include <senvik/senvik.h>
 #include <tabulo/tabulo.h>
-#include <pellix/pellix.h>
-#include <devrin/devrin.h>
 
 #include <stdio.h>
 #include <string.h>
