@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -32,10 +33,12 @@ void PrintNoChipHint() {
         // from for its help page; from the source tree it is one folder down.
         // An installed program has it in its data folder.
         QByteArray path("<source tree>/res/demo/w83627hf.sim");
-        const QString installed =
-            QString::fromStdString(InstalledDataDir()) + QStringLiteral("/demo/w83627hf.sim");
-        for (const QString& candidate : {installed, QStringLiteral("demo/w83627hf.sim"),
-                                         QStringLiteral("res/demo/w83627hf.sim")}) {
+        QStringList candidates{QStringLiteral("demo/w83627hf.sim"),
+                               QStringLiteral("res/demo/w83627hf.sim")};
+        if (const std::string data = InstalledDataDir(); !data.empty()) {
+            candidates.prepend(QString::fromStdString(data) + QStringLiteral("/demo/w83627hf.sim"));
+        }
+        for (const QString& candidate : candidates) {
             const QFileInfo demo(candidate);
             if (demo.isFile()) {
                 path = demo.absoluteFilePath().toLocal8Bit();

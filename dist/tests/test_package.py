@@ -138,6 +138,18 @@ class InstalledPackage(unittest.TestCase):
             s.stop_program(proc)
             self.assertTrue(os.path.exists(os.path.join(s.state_dir, "registry.db")))
 
+    def test_without_a_chip_it_names_the_installed_demo_scenario(self):
+        harness.require("umockdev-run")
+        with Session(scenario=None) as s:
+            # An empty /sys: libsensors finds no chip at all.
+            proc = s.start(cwd="/", program="/usr/bin/corvane", wrapper=["umockdev-run", "--"],
+                           SENVIK_SIMULATE=None)
+            box = s.wait_window("Corvane", timeout=15)
+            wait_for(lambda: "Chipset not supported" in s.log(proc), 5, "stderr text")
+            self.assertIn("SENVIK_SIMULATE=/usr/share/corvane/demo/w83627hf.sim", s.log(proc))
+            s.key(box, "Return")
+            self.assertEqual(proc.wait(timeout=10), 255)
+
     def test_desktop_entries_exec_line_starts_it(self):
         for entry in (DESKTOP_ENTRY, AUTOSTART_ENTRY):
             with self.subTest(entry=entry):
