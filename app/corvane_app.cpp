@@ -1,6 +1,7 @@
 #include "app/corvane_app.h"
 
 #include "platform/display_probe.h"
+#include "platform/install_layout.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/trace.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -29,9 +31,15 @@ void PrintNoChipHint() {
     } else {
         // The demo scenario ships in res/, which is where the program runs
         // from for its help page; from the source tree it is one folder down.
+        // An installed program has it in its data folder.
         QByteArray path("<source tree>/res/demo/w83627hf.sim");
-        for (const char* candidate : {"demo/w83627hf.sim", "res/demo/w83627hf.sim"}) {
-            const QFileInfo demo(QString::fromLatin1(candidate));
+        QStringList candidates{QStringLiteral("demo/w83627hf.sim"),
+                               QStringLiteral("res/demo/w83627hf.sim")};
+        if (const std::string data = InstalledDataDir(); !data.empty()) {
+            candidates.prepend(QString::fromStdString(data) + QStringLiteral("/demo/w83627hf.sim"));
+        }
+        for (const QString& candidate : candidates) {
+            const QFileInfo demo(candidate);
             if (demo.isFile()) {
                 path = demo.absoluteFilePath().toLocal8Bit();
                 break;

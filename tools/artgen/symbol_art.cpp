@@ -2,6 +2,7 @@
 // of the device and DMI trees.
 #include "tools/artgen/artkit.h"
 
+#include <QByteArray>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -465,6 +466,49 @@ QImage iconStrip(const std::array<Cell, Count>& cells) {
     return img;
 }
 
+// The program's icon for the desktop's icon theme: the tray badge at the
+// theme's fixed sizes, and the same drawing as SVG for the scalable folder.
+// Both follow trayIcon's geometry, so the menu shows what the tray shows.
+QByteArray trayIconSvg() {
+    const double s = 48, k = s / 32.0;
+    const double inset = 0.5 + k * 0.5, side = s - 1 - k;
+    QByteArray svg;
+    auto num = [](double v) { return QByteArray::number(v, 'g', 6); };
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg +=
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" "
+        "viewBox=\"0 0 48 48\">\n";
+    svg += "  <defs>\n    <linearGradient id=\"body\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">\n";
+    svg += "      <stop offset=\"0\" stop-color=\"#6e7888\"/>\n";
+    svg += "      <stop offset=\"0.5\" stop-color=\"#343a44\"/>\n";
+    svg += "      <stop offset=\"1\" stop-color=\"#181b20\"/>\n    </linearGradient>\n  </defs>\n";
+    svg += "  <rect x=\"" + num(inset) + "\" y=\"" + num(inset) + "\" width=\"" + num(side) +
+           "\" height=\"" + num(side) + "\" rx=\"" + num(s * 0.22) +
+           "\" fill=\"url(#body)\" stroke=\"#08090b\" stroke-width=\"" + num(k) + "\"/>\n";
+    svg += "  <rect x=\"" + num(inset + 1.2) + "\" y=\"" + num(inset + 1.2) + "\" width=\"" +
+           num(side - 2.4) + "\" height=\"" + num(side - 2.4) + "\" rx=\"" + num(s * 0.19) +
+           "\" fill=\"none\" stroke=\"#ffffff\" stroke-opacity=\"0.275\"/>\n";
+    const std::array<QPointF, 7> pts = {{{0.10, 0.56},
+                                         {0.33, 0.56},
+                                         {0.44, 0.20},
+                                         {0.58, 0.82},
+                                         {0.68, 0.44},
+                                         {0.75, 0.56},
+                                         {0.90, 0.56}}};
+    QByteArray points;
+    for (const QPointF& q : pts) {
+        points += (points.isEmpty() ? "" : " ") + num(q.x() * s) + "," + num(q.y() * s);
+    }
+    const char* line =
+        "fill=\"none\" stroke=\"#5aff82\" stroke-linecap=\"round\" "
+        "stroke-linejoin=\"round\"";
+    svg += "  <polyline points=\"" + points + "\" " + line + " stroke-opacity=\"0.314\" " +
+           "stroke-width=\"" + num(2.6 * 2.2) + "\"/>\n";
+    svg += "  <polyline points=\"" + points + "\" " + line + " stroke-width=\"2.6\"/>\n";
+    svg += "</svg>\n";
+    return svg;
+}
+
 void iconSizes(Sink& out, int id, const std::function<QImage(int)>& draw, Depth depth) {
     out.picture(QStringLiteral("icon/%1.png").arg(id), draw(32), depth, {qRgba(0, 0, 0, 0)});
     out.picture(QStringLiteral("icon/%1-22.png").arg(id), draw(22), depth, {qRgba(0, 0, 0, 0)});
@@ -479,6 +523,11 @@ void makeSymbolArt(Sink& out) {
     iconSizes(
         out, 179, [](int s) { return trayIcon(s, true); }, Depth::Indexed8);
     iconSizes(out, 182, warningIcon, Depth::Indexed8);
+    for (int size : {16, 22, 32, 48}) {
+        out.picture(QStringLiteral("desktop/corvane-%1.png").arg(size), trayIcon(size, false),
+                    Depth::Argb32);
+    }
+    out.bytes(QStringLiteral("desktop/corvane.svg"), trayIconSvg());
     out.picture(QStringLiteral("cursor/181.png"), chartCursor(), Depth::Indexed4,
                 {qRgba(0, 0, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255)});
 

@@ -2,6 +2,7 @@
 
 #include "app/monitor_context.h"
 #include "monitor/monitor_cycle.h"
+#include "platform/install_layout.h"
 #include "platform/message_box.h"
 #include "platform/trace.h"
 #include "platform/window_activation.h"
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -354,7 +356,13 @@ void CMainFrame::OnCommand(int id) {
 void CMainFrame::OpenHelp() {
     // The desktop's opener is asked even when the file is missing: it is the
     // one that can tell the user so in the desktop's own way.
-    const QString page = QDir::currentPath() + QStringLiteral("/Picture/Kestra.HTML");
+    // An installed program has its page in its data folder; one run from the
+    // build tree keeps the working-directory rule (scripts/run starts it in res/).
+    const QString relative = QStringLiteral("/Picture/Kestra.HTML");
+    QString page = QString::fromStdString(InstalledDataDir()) + relative;
+    if (InstalledDataDir().empty() || !QFileInfo::exists(page)) {
+        page = QDir::currentPath() + relative;
+    }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
         ReportFailure(QStringLiteral("The help page %1 cannot be opened: no program to show it "
                                      "could be started.")
