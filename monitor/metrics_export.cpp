@@ -30,7 +30,7 @@ constexpr std::array<const char*, 3> kUnitWords = {"volts", "degrees Celsius",
                                                    "revolutions per minute"};
 
 // The bus types of the sensor library's chip info, by number.
-constexpr std::array<const char*, 9> kBusLabels = {"i2c", "isa",  "pci",  "spi", "virtual",
+constexpr std::array<const char*, 9> kBusLabels = {"i2c",  "isa", "pci",  "spi", "virtual",
                                                    "acpi", "hid", "mdio", "scsi"};
 
 int CategoryIndex(int channel) { return static_cast<int>(CategoryOf(channel)); }
@@ -46,9 +46,9 @@ std::string FormatValue(double value, bool single = false) {
         return value > 0 ? "+Inf" : "-Inf";
     }
     char buffer[64];
-    const auto result = single ? std::to_chars(buffer, buffer + sizeof buffer,
-                                               static_cast<float>(value))
-                               : std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result =
+        single ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value))
+               : std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
@@ -106,8 +106,8 @@ private:
 };
 
 std::string ChannelLabels(int channel) {
-    return std::string("category=\"") + kCategoryLabels[CategoryIndex(channel)] +
-           "\",channel=\"" + EscapeLabel(kChannelLabels[channel]) + "\"";
+    return std::string("category=\"") + kCategoryLabels[CategoryIndex(channel)] + "\",channel=\"" +
+           EscapeLabel(kChannelLabels[channel]) + "\"";
 }
 
 std::string CategoryLabel(int category) {
@@ -165,7 +165,8 @@ std::string FormatMetrics(const MetricsSnapshot& snapshot) {
         const ChannelRange range = RangeOf(static_cast<ChannelCategory>(category));
         const bool single = category == static_cast<int>(ChannelCategory::Temperature);
 
-        out.Family("corvane_sensor_" + unit, "Latest reading of a sensor channel, in " + words + ".");
+        out.Family("corvane_sensor_" + unit,
+                   "Latest reading of a sensor channel, in " + words + ".");
         for (int channel = range.first; channel <= range.last; ++channel) {
             if (channels[channel].supported && channels[channel].hasReading) {
                 out.Sample(ChannelLabels(channel), FormatValue(channels[channel].reading, single));

@@ -32,8 +32,8 @@ struct ExportedChannel {
 
 struct MetricsSnapshot {
     std::array<ExportedChannel, kChannelCount> channels{};
-    std::array<bool, 3> alarm{};                 // by ChannelCategory
-    std::array<double, 3> lastReadTime{};        // Unix seconds; 0 = not read yet
+    std::array<bool, 3> alarm{};                  // by ChannelCategory
+    std::array<double, 3> lastReadTime{};         // Unix seconds; 0 = not read yet
     std::array<double, 3> pollIntervalSeconds{};  // by ChannelCategory
     std::string chipName;
     int busInterface = -1;

@@ -57,9 +57,10 @@ void MetricsExporter::WriteNow() {
     MonitorContext& context = context_;
     const MetricsSnapshot snapshot = TakeMetricsSnapshot(
         context.channels, context.readings,
-        [&context](int item, int kind) { return context.settings.ReadSetting(item, kind); },
-        alarm_, lastRead_,
-        std::string(context.chip.chipName, strnlen(context.chip.chipName, sizeof context.chip.chipName)),
+        [&context](int item, int kind) { return context.settings.ReadSetting(item, kind); }, alarm_,
+        lastRead_,
+        std::string(context.chip.chipName,
+                    strnlen(context.chip.chipName, sizeof context.chip.chipName)),
         context.chip.busInterface);
     std::string error;
     if (!file_.Write(FormatMetrics(snapshot), &error)) {

@@ -160,8 +160,8 @@ TEST(MetricsExposition, ReadingSeriesOfEachChannelState) {
         const char* absent;
     };
     const Case cases[] = {
-        {"supported voltage", P5V, 1.0, 0, "corvane_sensor_volts{category=\"voltage\",channel=\"+5V\"} 5.02",
-         nullptr},
+        {"supported voltage", P5V, 1.0, 0,
+         "corvane_sensor_volts{category=\"voltage\",channel=\"+5V\"} 5.02", nullptr},
         {"unsupported voltage", P5V, 0.0, 0, nullptr, "channel=\"+5V\""},
         {"fan standing still", CpuFan, 1.0, 0,
          "corvane_sensor_rpm{category=\"fan_speed\",channel=\"CPU fan\"} 0", nullptr},
@@ -208,7 +208,8 @@ TEST(MetricsExposition, ChipNameIsEscapedAndUnknownBusKeepsItsNumber) {
     const std::string text =
         FormatMetrics(TakeMetricsSnapshot(input.channels, input.readings, FakeSetting, input.alarm,
                                           input.lastRead, "odd\"chip\\\nname", 42));
-    EXPECT_TRUE(Has(text, "corvane_chip_info{chip=\"odd\\\"chip\\\\\\nname\",bus=\"42\"} 1")) << text;
+    EXPECT_TRUE(Has(text, "corvane_chip_info{chip=\"odd\\\"chip\\\\\\nname\",bus=\"42\"} 1"))
+        << text;
 }
 
 // promtool's own parser and linter take the text as it is.
