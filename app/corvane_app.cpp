@@ -1,7 +1,6 @@
 #include "app/corvane_app.h"
 
 #include "app/command_line.h"
-
 #include "platform/display_probe.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
