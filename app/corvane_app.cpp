@@ -1,5 +1,6 @@
 #include "app/corvane_app.h"
 
+#include "app/command_line.h"
 #include "platform/display_probe.h"
 #include "platform/install_layout.h"
 #include "platform/instance_lock.h"
@@ -7,6 +8,7 @@
 #include "platform/trace.h"
 #include "platform/window_activation.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,6 +18,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -60,6 +64,19 @@ void PrintNoChipHint() {
 
 CCorvaneApp::CCorvaneApp() {
     TraceLine("CCorvaneApp::CCorvaneApp()");
+    std::vector<std::string> arguments;
+    const QStringList all = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        arguments.push_back(all[i].toLocal8Bit().toStdString());
+    }
+    CommandLine options;
+    std::string usageError;
+    if (!ParseCommandLine(arguments, &options, &usageError)) {
+        std::fprintf(stderr, "corvane: %s\n", usageError.c_str());
+        std::exit(2);
+    }
+    metricsDirOption_ = options.metricsDir;
+
     instanceLock_ = std::make_unique<InstanceLock>(kInstanceLockName);
     singleInstance = instanceLock_->Held();
     TraceLine("singleInstance=%d", singleInstance ? 1 : 0);
@@ -110,6 +127,7 @@ void CCorvaneApp::DetectChip() {
         FatalError(QStringLiteral("Chipset not supported"));
     }
     info.chipName[sizeof info.chipName - 1] = '\0';
+    chip_ = info;
 
     const char* chipName = nullptr;
     ChipIndex index = ChipIndexFromId(info.chipId, &chipName);
@@ -167,6 +185,10 @@ bool CCorvaneApp::InitInstance(const FrameFactory& makeFrame) {
 
     context_ = std::make_unique<MonitorContext>(
         MonitorContext{activeChannels_, readings_, *settings_, sensors_.Api(), engine3D_});
+    context_->metricsFolder =
+        MetricsFolder(metricsDirOption_, settings_->ReadText(kMetricsExportFolderName),
+                      QDir::currentPath().toLocal8Bit().toStdString());
+    context_->chip = chip_;
     mainFrame_ = makeFrame(*context_);
     if (!mainFrame_) {
         return false;

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QWidget;
 
@@ -42,6 +44,8 @@ private:
     ChannelTable activeChannels_{};
     SensorReadings readings_{};
     bool engine3D_ = false;
+    ChipInfo chip_{};
+    std::optional<std::string> metricsDirOption_;  // --metrics-dir
     std::unique_ptr<SqliteValueStore> store_;
     std::unique_ptr<MonitorSettings> settings_;
     std::unique_ptr<MonitorContext> context_;

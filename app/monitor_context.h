@@ -7,6 +7,8 @@
 #include "app/monitor_settings.h"
 #include "app/sensor_library.h"
 
+#include <string>
+
 namespace corvane {
 
 struct MonitorContext {
@@ -15,6 +17,10 @@ struct MonitorContext {
     MonitorSettings& settings;
     const SensorEntryPoints& sensors;
     bool engine3D;  // an OpenGL context can be made on this display
+    // The folder of the metrics export (absolute); empty when it is off.
+    std::string metricsFolder = {};
+    // The chip found at start-up, for the export's chip info.
+    ChipInfo chip = {};
 };
 
 }  // namespace corvane

@@ -24,6 +24,9 @@ inline constexpr int kSettingItems = 13;
 inline constexpr int kSettingKinds = 3;
 inline constexpr int kStoredValueSize = 7;
 inline constexpr const char* kHomePageCommandName = "Home page command";
+// The folder node_exporter's textfile collector reads; empty or absent, no
+// metrics are exported.
+inline constexpr const char* kMetricsExportFolderName = "Metrics export folder";
 
 constexpr int ChannelItem(int channel) { return channel + 3; }
 

@@ -2,6 +2,7 @@
 
 #include "app/monitor_context.h"
 #include "monitor/limit_evaluation.h"
+#include "monitor/metrics_exporter.h"
 #include "monitor/shutdown_prompt.h"
 #include "monitor/warning_line.h"
 #include "platform/message_box.h"
@@ -35,6 +36,9 @@ struct MonitorCycle::Impl final : AlarmEffects {
         }
         for (int channel = 0; channel < kChannelCount; ++channel) {
             lines[channel] = std::make_unique<WarningLine>(channel, context.readings, art);
+        }
+        if (!context.metricsFolder.empty()) {
+            metrics = std::make_unique<MetricsExporter>(context, context.metricsFolder);
         }
     }
 
@@ -144,6 +148,7 @@ struct MonitorCycle::Impl final : AlarmEffects {
     ShutdownPrompt* prompt = nullptr;
     bool powerOffPending = false;  // YES taken, logind's answer not in yet
     QPointer<QMessageBox> refusal;
+    std::unique_ptr<MetricsExporter> metrics;  // only while an export folder is set
 };
 
 MonitorCycle::MonitorCycle(MonitorContext& context, TrayIconSink* tray)
@@ -162,6 +167,9 @@ void MonitorCycle::Evaluate(ChannelCategory category) {
         range.first, range.last, context.channels, context.readings,
         [&context](int item, int kind) { return context.settings.ReadSetting(item, kind); },
         impl_->state, *impl_);
+    if (impl_->metrics) {
+        impl_->metrics->CategoryCycleDone(category, impl_->state.alarmActive);
+    }
     if (!needed && NeedsTick()) {
         emit TickNeeded();
     }
@@ -209,6 +217,8 @@ void MonitorCycle::ToggleShutdownPrompt() {
 }
 
 ShutdownPrompt* MonitorCycle::Prompt() const { return impl_->prompt; }
+
+MetricsExporter* MonitorCycle::Metrics() const { return impl_->metrics.get(); }
 
 WarningLine* MonitorCycle::Line(int channel) const {
     return channel >= 0 && channel < kChannelCount ? impl_->lines[channel].get() : nullptr;

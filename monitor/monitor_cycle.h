@@ -14,6 +14,7 @@
 namespace corvane {
 
 struct MonitorContext;
+class MetricsExporter;
 class PowerOffClient;
 class ShutdownPrompt;
 class WarningLine;
@@ -61,6 +62,8 @@ public:
     // The open prompt (null while none is), and the line of a channel.
     ShutdownPrompt* Prompt() const;
     WarningLine* Line(int channel) const;
+    // The metrics export, null while no export folder is set.
+    MetricsExporter* Metrics() const;
 
 signals:
     // NeedsTick() may have changed from false to true.

@@ -308,11 +308,12 @@ class Session:
             return ["nsenter", "--net=/proc/%d/ns/net" % self.netns_pid, "--"] + list(args)
         return list(args)
 
-    def start(self, cwd=None, program=CORVANE, wrapper=(), **env_extra):
-        """Starts Corvane (behind `wrapper`, e.g. umockdev-run); returns the
-        Popen.  Its output goes to a file, see log()."""
+    def start(self, cwd=None, program=CORVANE, wrapper=(), args=(), **env_extra):
+        """Starts Corvane (behind `wrapper`, e.g. umockdev-run) with the
+        command-line arguments `args`; returns the Popen.  Its output goes to
+        a file, see log()."""
         log_path = os.path.join(self.tmp, "corvane-%d.log" % len(self.procs))
-        args = self.in_netns(list(wrapper) + [program])
+        args = self.in_netns(list(wrapper) + [program] + list(args))
         with open(log_path, "wb") as log:
             proc = self._spawn(args, env=self.env(**env_extra),
                                cwd=cwd or os.path.join(SOURCE_DIR, "res"), stdout=log,
