@@ -44,12 +44,10 @@ void MetricsExporter::CategoryCycleDone(ChannelCategory category,
     if (deferred_.isActive()) {
         return;  // the waiting write takes this cycle's state with it
     }
-    const std::int64_t delay = throttle_.DelayAt(clock_.elapsed());
-    if (delay > 0) {
-        deferred_.start(static_cast<int>(delay));
-        return;
-    }
-    WriteNow();
+    // Written from the event loop rather than here: the categories whose
+    // timers run out in the same wake-up (equal intervals merge) then go out
+    // in one write, and the once-a-second gap needs no wake-up of its own.
+    deferred_.start(static_cast<int>(throttle_.DelayAt(clock_.elapsed())));
 }
 
 void MetricsExporter::WriteNow() {

@@ -80,10 +80,13 @@ protected:
     std::vector<std::string> reports;
 };
 
-TEST_F(MetricsExporterTest, WritesAtOnceThenWaitsOutTheSecondAndRemovesAtTheEnd) {
+TEST_F(MetricsExporterTest, WritesOnceTheWakeUpIsDoneThenWaitsOutTheSecondAndRemovesAtTheEnd) {
     auto exporter = MakeExporter(folder);
     exporter->CategoryCycleDone(ChannelCategory::Voltage, {false, false, false});
-    EXPECT_FALSE(exporter->WritePending());
+    // Written when the event loop runs again, not from inside the cycle.
+    EXPECT_TRUE(exporter->WritePending());
+    EXPECT_FALSE(fs::exists(fs::path(folder) / kMetricsFileName));
+    QTRY_VERIFY_WITH_TIMEOUT(!exporter->WritePending(), 500);
     EXPECT_NE(Exported().find("corvane_sensor_volts{category=\"voltage\",channel=\"+12V\"} 12.096"),
               std::string::npos);
     // Not read yet: no temperature reading, no zero in its place.
@@ -139,6 +142,7 @@ TEST_F(MetricsExporterTest, CycleOwnsAnExporterOnlyWithAFolder) {
         ASSERT_NE(exporting.Metrics(), nullptr);
         readings.fanRpm[0] = 0;
         exporting.Evaluate(ChannelCategory::FanSpeed);
+        QTRY_VERIFY_WITH_TIMEOUT(!exporting.Metrics()->WritePending(), 500);
         const std::string text = Exported();
         EXPECT_NE(text.find("corvane_alarm{category=\"fan_speed\"} 1"), std::string::npos) << text;
         EXPECT_NE(text.find("corvane_sensor_rpm{category=\"fan_speed\",channel=\"CPU fan\"} 0"),
