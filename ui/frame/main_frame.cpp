@@ -110,6 +110,12 @@ CMainFrame::CMainFrame(MonitorContext& context)
     connect(tray_, &TrayIcon::Command, this, &CMainFrame::OnCommand);
     connect(tray_, &TrayIcon::DoubleClicked, this, &CMainFrame::RestoreFromTray);
 
+    built_ = true;
+    for (int id = 1; id < static_cast<int>(timers_.size()); ++id) {
+        if (pendingTimers_[id]) {
+            timers_[id].start();
+        }
+    }
     // Timers 1 and 8 run only while they have something to show.
     UpdateIdleTimers();
     tray_->Add();
@@ -136,6 +142,11 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::SetTimer(FrameTimer timer, int milliseconds) {
     if (timer <= 0 || timer >= static_cast<int>(timers_.size())) {
+        return;
+    }
+    if (!built_) {
+        timers_[timer].setInterval(std::max(1, milliseconds));
+        pendingTimers_[timer] = true;
         return;
     }
     timers_[timer].start(std::max(1, milliseconds));

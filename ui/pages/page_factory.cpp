@@ -1,6 +1,8 @@
 #include "ui/pages/page_factory.h"
 
+#include "ui/pages/dmi_page.h"
 #include "ui/pages/fan_speed_page.h"
+#include "ui/pages/memory_module_page.h"
 #include "ui/pages/temperature_page.h"
 #include "ui/pages/voltage_page.h"
 
@@ -14,6 +16,10 @@ std::unique_ptr<CMonitorPage> CreatePage(int index, PageHost* frame) {
         return std::make_unique<CTemperaturePage>(frame);
     case 3:
         return std::make_unique<CFanSpeedPage>(frame);
+    case 9:
+        return std::make_unique<CMemoryModulePage>(frame);
+    case 11:
+        return std::make_unique<CDmiPage>(frame);
     default:
         return std::make_unique<CEmptyPage>(frame);
     }
