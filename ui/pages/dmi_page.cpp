@@ -51,8 +51,7 @@ std::vector<std::string> DashedLines(const std::vector<std::string>& names,
     }
     std::vector<std::string> lines;
     for (std::size_t k = 0; k < names.size(); ++k) {
-        lines.push_back(names[k] + std::string(width + 2 - names[k].size(), '-') + ">" +
-                        tails[k]);
+        lines.push_back(names[k] + std::string(width + 2 - names[k].size(), '-') + ">" + tails[k]);
     }
     return lines;
 }
@@ -61,8 +60,8 @@ DmiTreeData ReadDmiTree(const DmiEntryPoints& api) {
     DmiTreeData data;
     ReadDmi(api, [&data](const DmiEntryPoints& dmi) {
         const char* (*const getters[])() = {
-            dmi.biosVendor,   dmi.biosVersion,      dmi.biosDate,      dmi.boardManu,
-            dmi.boardProduct, dmi.boardVersion,     dmi.boardSN,       dmi.processorManu,
+            dmi.biosVendor,       dmi.biosVersion,  dmi.biosDate, dmi.boardManu,
+            dmi.boardProduct,     dmi.boardVersion, dmi.boardSN,  dmi.processorManu,
             dmi.processorVersion, dmi.socketName,
         };
         for (std::size_t k = 0; k < data.texts.size(); ++k) {
@@ -96,8 +95,7 @@ DmiTreeData ReadDmiTree(const DmiEntryPoints& api) {
 std::array<DmiBranch, 6> DmiBranches(const DmiTreeData& data) {
     const auto& t = data.texts;
     return {{
-        {"Bios",
-         {Labelled("Vendor ", t[0]), Labelled("Version", t[1]), Labelled("Date   ", t[2])}},
+        {"Bios", {Labelled("Vendor ", t[0]), Labelled("Version", t[1]), Labelled("Date   ", t[2])}},
         {"Mother Board",
          {Labelled("Manufacturer", t[3]), Labelled("     Product", t[4]),
           Labelled("     Version", t[5]), Labelled("SerialNumber", t[6])}},
