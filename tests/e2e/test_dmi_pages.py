@@ -118,6 +118,13 @@ class DmiPagesTest(unittest.TestCase):
             names = self.texts.names()
             self.assertIn("Vendor  :Award Software International, Inc.", names)
             self.assertTrue(any(n.startswith("L1 Cache :Size=") for n in names), names)
+            self.assertTrue(any(n.startswith("PRIMARY IDE-") for n in names), names)
+            # dmidecode: the first slot "PCI" is "In Use"; the longest name is
+            # "PCI Express x16".
+            self.assertIn("PCI" + "-" * 14 + ">Used", names)
+            s.key(s.wait_window("Corvane"), "End")
+            time.sleep(0.3)
+            s.screenshot(os.path.join(harness.artifacts_dir(), "dmi-page-2010-root-end.png"))
             self.no_message_boxes(s)
 
     def test_modern_table_as_root(self):
