@@ -5,6 +5,8 @@
 # DUMP holds the entry point at 0 and the table at 0x20; ID_DIR holds the
 # files of /sys/class/dmi/id.  The kernel's table files are readable by root
 # only; "user" runs the program as nobody, who sees only the id files.
+# "broken" offers no kernel tables and a /dev/mem that opens and delivers
+# nothing, so that the library reports it in message boxes.
 set -eu
 dump=$1 iddir=$2 who=$3
 shift 3
@@ -46,6 +48,28 @@ fi
 head -c "$length" "$dump" >/sys/firmware/dmi/tables/smbios_entry_point
 tail -c +33 "$dump" >/sys/firmware/dmi/tables/DMI
 chmod 0400 /sys/firmware/dmi/tables/*
+if [ "$who" = broken ]; then
+  rm /sys/firmware/dmi/tables/*
+  realdev=$(mktemp -d /tmp/corvane-dev.XXXXXX)
+  mount --rbind /dev "$realdev"
+  mount -t tmpfs -o mode=0755 corvane-dev /dev
+  for entry in "$realdev"/* "$realdev"/.[!.]*; do
+    [ -e "$entry" ] || [ -L "$entry" ] || continue
+    name=${entry##*/}
+    if [ -L "$entry" ]; then
+      cp -P "$entry" "/dev/$name"
+    elif [ -d "$entry" ]; then
+      mkdir "/dev/$name"
+      mount --rbind "$entry" "/dev/$name"
+    else
+      touch "/dev/$name"
+      mount --bind "$entry" "/dev/$name"
+    fi
+  done
+  rm -f /dev/mem
+  : >/dev/mem
+fi
+
 if [ "$who" = user ]; then
   exec setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
 fi

@@ -153,6 +153,25 @@ class DmiPagesTest(unittest.TestCase):
             self.assertIsNone(s.program.poll())
             self.no_message_boxes(s)
 
+    def test_library_messages_while_the_frame_is_built(self):
+        """Each page's read shows the library's message in a box of its own;
+        the frame's timers wait until it is whole, so the sensor polls that
+        would otherwise run under the box's event loop cannot reach it."""
+        with Session() as s:
+            ids = id_files(os.path.join(s.tmp, "dmi-id"), {"bios_vendor": "Award"})
+            s.start(wrapper=["unshare", "-m", "--propagation", "private", TABLES,
+                             os.path.join(DUMPS, OLD + ".bin"), ids, "broken"])
+            for _ in range(2):  # the memory page's read, then the DMI page's
+                wait_for(lambda: s.windows("Error"), 15, "the library's message")
+                time.sleep(2.5)  # past two voltage polls
+                self.assertIsNone(s.program.poll(), s.log())
+                box = s.windows("Error")[0]
+                s.key(box, "Return")
+                wait_for(lambda: box not in s.windows("Error"), 5, "the box to close")
+            s.wait_tray_icon(timeout=15)
+            self.assertIsNone(s.program.poll())
+            self.assertEqual(s.log().count("corvane: Failure: resource conflicts."), 2, s.log())
+
 
 if __name__ == "__main__":
     harness.main()
