@@ -95,7 +95,8 @@ TEST(CacheTexts, PadToTheWidestSize) {
         {{0, 0, 0}, {"None", "None", "None"}},
         {{7, 0, 0}, {"Size=7 kilo bytes", "None", "None"}},
         // Bit 15 counts 64 KiB units: 0x8080 is 8 MiB.
-        {{0x8080, 512, 32}, {"Size=8192 kilo bytes", "Size=512  kilo bytes", "Size=32   kilo bytes"}},
+        {{0x8080, 512, 32},
+         {"Size=8192 kilo bytes", "Size=512  kilo bytes", "Size=32   kilo bytes"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CacheTexts(c.words), c.texts) << c.words[0];
@@ -112,8 +113,8 @@ TEST(DashedLines, DashesReachOneColumnPastTheLongestName) {
 
 TEST_F(DmiPagesTest, TreeHoldsTheSixBranchesAsRead) {
     ScriptedDmi& dmi = Dmi();
-    dmi.texts = {"Award Software", "4.51 PG", "07/06/99", "Intel", "440BX", "1.0", "SN1",
-                 "Intel", "Pentium III", "Slot 1"};
+    dmi.texts = {"Award Software", "4.51 PG",     "07/06/99", "Intel", "440BX", "1.0", "SN1",
+                 "Intel",          "Pentium III", "Slot 1"};
     dmi.clock = 100;
     dmi.caches[0] = 16;
     dmi.caches[1] = 256;
@@ -131,8 +132,7 @@ TEST_F(DmiPagesTest, TreeHoldsTheSixBranchesAsRead) {
     const std::vector<std::pair<QString, QStringList>> expected = {
         {"Bios", {"Vendor  :Award Software", "Version :4.51 PG", "Date    :07/06/99"}},
         {"Mother Board",
-         {"Manufacturer :Intel", "     Product :440BX", "     Version :1.0",
-          "SerialNumber :SN1"}},
+         {"Manufacturer :Intel", "     Product :440BX", "     Version :1.0", "SerialNumber :SN1"}},
         {"CPU",
          {"Manufacturer :Intel", "     Version :Pentium III", "  SocketType :Slot 1",
           "       Clock :100 MHz"}},
