@@ -173,5 +173,25 @@ class DmiPagesTest(unittest.TestCase):
             self.assertEqual(s.log().count("corvane: Failure: resource conflicts."), 2, s.log())
 
 
+@harness.require_tools
+class MissingDmiLibraryTest(unittest.TestCase):
+    def test_missing_library_ends_with_255_and_a_message(self):
+        with Session() as s:
+            # The sensor library beside the program, the DMI library not.
+            root = os.path.join(s.tmp, "no-tabulo")
+            os.makedirs(os.path.join(root, "bin"))
+            os.makedirs(os.path.join(root, "lib"))
+            program = os.path.join(root, "bin", "corvane")
+            shutil.copy(harness.CORVANE, program)
+            shutil.copy(os.path.join(harness.BUILD_DIR, "lib", "libsenvik.so"),
+                        os.path.join(root, "lib", "libsenvik.so"))
+            proc = s.start(program=program)
+            wait_for(lambda: "Libary file TABULO.DLL not found!" in s.log(proc), 15, "stderr text")
+            box = s.wait_window("Corvane", timeout=15)
+            s.key(box, "Return")
+            self.assertEqual(proc.wait(timeout=10), 255)
+            self.assertEqual(s.log(proc).count("Libary file TABULO.DLL not found!"), 1)
+
+
 if __name__ == "__main__":
     harness.main()
