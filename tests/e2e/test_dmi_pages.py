@@ -192,6 +192,24 @@ class MissingDmiLibraryTest(unittest.TestCase):
             self.assertEqual(proc.wait(timeout=10), 255)
             self.assertEqual(s.log(proc).count("Libary file TABULO.DLL not found!"), 1)
 
+    def test_library_without_an_entry_point_is_refused_by_name(self):
+        with Session() as s:
+            root = os.path.join(s.tmp, "partial")
+            os.makedirs(os.path.join(root, "bin"))
+            os.makedirs(os.path.join(root, "lib"))
+            program = os.path.join(root, "bin", "corvane")
+            shutil.copy(harness.CORVANE, program)
+            shutil.copy(os.path.join(harness.BUILD_DIR, "lib", "libsenvik.so"),
+                        os.path.join(root, "lib", "libsenvik.so"))
+            shutil.copy(os.path.join(harness.BUILD_DIR, "test-libs", "partial-tabulo",
+                                     "libtabulo.so"), os.path.join(root, "lib", "libtabulo.so"))
+            proc = s.start(program=program)
+            text = "Libary file TABULO.DLL has no entry point DMI_BiosVendor!"
+            wait_for(lambda: text in s.log(proc), 15, "stderr text")
+            box = s.wait_window("Corvane", timeout=15)
+            s.key(box, "Return")
+            self.assertEqual(proc.wait(timeout=10), 255)
+
 
 if __name__ == "__main__":
     harness.main()
