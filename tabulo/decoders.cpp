@@ -397,4 +397,90 @@ int T13_Process(const Structure& s) {
     return 1;
 }
 
+int DeviceSizeMB(std::uint16_t sizeWord, std::uint32_t extendedSize) {
+    if (sizeWord == 0 || sizeWord == 0xFFFF) {
+        return 0;
+    }
+    if (sizeWord == 0x7FFF) {
+        return static_cast<int>(extendedSize & 0x7FFFFFFF);
+    }
+    if ((sizeWord & 0x8000) != 0) {
+        return (sizeWord & 0x7FFF) / 1024;
+    }
+    return sizeWord;
+}
+
+const char* DeviceTypeName(std::uint8_t type) {
+    static const char* const kNames[] = {
+        "",
+        "Other",
+        "Unknown",
+        "DRAM",
+        "EDRAM",
+        "VRAM",
+        "SRAM",
+        "RAM",
+        "ROM",
+        "Flash",
+        "EEPROM",
+        "FEPROM",
+        "EPROM",
+        "CDRAM",
+        "3DRAM",
+        "SDRAM",
+        "SGRAM",
+        "RDRAM",
+        "DDR",
+        "DDR2",
+        "DDR2 FB-DIMM",
+        "",
+        "",
+        "",
+        "DDR3",
+        "FBD2",
+        "DDR4",
+        "LPDDR",
+        "LPDDR2",
+        "LPDDR3",
+        "LPDDR4",
+        "Logical non-volatile device",
+        "HBM",
+        "HBM2",
+        "DDR5",
+        "LPDDR5",
+        "HBM3",
+    };
+    return type < std::size(kNames) ? kNames[type] : "";
+}
+
+int T17_Process(const Structure& s) {
+    DmiTrace("\nT17_Process");
+    Record<0x58> r(s);
+    DmiData& d = g_dmiData;
+    int k = NextIndex(d.memoryDeviceCount, kMaxMemoryDevices);
+    if (k == 0) {
+        return 1;
+    }
+    // Strings by their numbers in the formatted area; 0 names none.
+    auto string = [&](std::size_t offset, Text& out) {
+        out[0] = '\0';
+        if (r.U8(offset) != 0) {
+            StructureString(s, r.U8(offset), out);
+        }
+    };
+    string(0x10, d.deviceLocator[k]);
+    string(0x11, d.deviceBank[k]);
+    d.deviceSize[k] = DeviceSizeMB(r.U16(0x0C), r.U32(0x1C));
+    // 0xFFFF defers to the extended speed of newer tables; an empty socket
+    // has no speed, whatever its bytes say.
+    std::uint16_t speed = r.U16(0x15);
+    d.deviceSpeed[k] = r.U16(0x0C) == 0  ? 0
+                       : speed == 0xFFFF ? static_cast<int>(r.U32(0x54) & 0x7FFFFFFF)
+                                         : speed;
+    std::snprintf(d.deviceType[k], kTextSize, "%s", DeviceTypeName(r.U8(0x12)));
+    DmiTrace("Device[%d]=<%s><%s> %dMB %dMT/s <%s>", k, d.deviceLocator[k], d.deviceBank[k],
+             d.deviceSize[k], d.deviceSpeed[k], d.deviceType[k]);
+    return 1;
+}
+
 }  // namespace tabulo

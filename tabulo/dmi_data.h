@@ -9,6 +9,7 @@ inline constexpr int kMaxMemoryModules = 7;
 inline constexpr int kMaxCaches = 7;
 inline constexpr int kMaxPorts = 19;
 inline constexpr int kMaxSlots = 19;
+inline constexpr int kMaxMemoryDevices = 32;
 
 using Text = char[kTextSize];
 
@@ -42,6 +43,15 @@ struct DmiData {
     int m_SlotUsage[kMaxSlots + 1];
 
     int languageCount;
+
+    // Memory devices (type 17), offered by the getters only when the table
+    // has no memory module (type 6) structure.
+    int memoryDeviceCount;
+    Text deviceLocator[kMaxMemoryDevices + 1];
+    Text deviceBank[kMaxMemoryDevices + 1];
+    int deviceSize[kMaxMemoryDevices + 1];   // MB; 0 when empty or unknown
+    int deviceSpeed[kMaxMemoryDevices + 1];  // MT/s; 0 when unknown
+    Text deviceType[kMaxMemoryDevices + 1];
 };
 
 // One per process, zero at load; written by the walk, read by the getters.

@@ -26,6 +26,11 @@ const char* Row(const Text* rows, int count, int index) {
     return index >= 1 && index <= count ? rows[index] : "";
 }
 
+// Memory devices stand in for memory modules only where the table has none.
+int MemoryDeviceCount() {
+    return g_dmiData.memoryModuleCount == 0 ? g_dmiData.memoryDeviceCount : 0;
+}
+
 int Row(const int* rows, int count, int index) {
     return index >= 1 && index <= count ? rows[index] : 0;
 }
@@ -44,6 +49,7 @@ int InitialFrom(const ImageSources& sources) {
     d.portCount = 0;
     d.slotCount = 0;
     d.languageCount = 0;
+    d.memoryDeviceCount = 0;
     ForgetDescriptions();
 
     static physmem::BiosImage image;
@@ -151,6 +157,23 @@ const char* DMI_SlotName(int index) {
 }
 int DMI_SlotUsage(int index) {
     return tabulo::Row(g_dmiData.m_SlotUsage, g_dmiData.slotCount, index);
+}
+
+int DMI_MemoryDeviceNumber(void) { return tabulo::MemoryDeviceCount(); }
+const char* DMI_MemoryDeviceLocator(int index) {
+    return tabulo::Row(g_dmiData.deviceLocator, tabulo::MemoryDeviceCount(), index);
+}
+const char* DMI_MemoryDeviceBank(int index) {
+    return tabulo::Row(g_dmiData.deviceBank, tabulo::MemoryDeviceCount(), index);
+}
+int DMI_MemoryDeviceSize(int index) {
+    return tabulo::Row(g_dmiData.deviceSize, tabulo::MemoryDeviceCount(), index);
+}
+int DMI_MemoryDeviceSpeed(int index) {
+    return tabulo::Row(g_dmiData.deviceSpeed, tabulo::MemoryDeviceCount(), index);
+}
+const char* DMI_MemoryDeviceType(int index) {
+    return tabulo::Row(g_dmiData.deviceType, tabulo::MemoryDeviceCount(), index);
 }
 
 }  // extern "C"

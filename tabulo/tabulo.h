@@ -92,6 +92,19 @@ int DMI_MemorySize(int index);
 int DMI_MemorySpeed(int index);
 const char* DMI_MemoryType(int index);
 
+/* Memory devices (type 17, at most 32 kept), offered only when the table
+ * holds no memory module structure (type 6), as every table written since
+ * about 2005 does: the count (0 where modules are offered), the socket's
+ * locator and bank locator, the size in MB (0 for an empty socket or an
+ * unknown size), the speed in MT/s (0 when unknown) and the memory type
+ * ("SDRAM", "DDR4", "LPDDR4", ...; "" for a value no standard names). */
+int DMI_MemoryDeviceNumber(void);
+const char* DMI_MemoryDeviceLocator(int index);
+const char* DMI_MemoryDeviceBank(int index);
+int DMI_MemoryDeviceSize(int index);
+int DMI_MemoryDeviceSpeed(int index);
+const char* DMI_MemoryDeviceType(int index);
+
 /* Port connectors (type 8, at most 19 kept): count, internal and external
  * reference designators. */
 int DMI_PortNumber(void);

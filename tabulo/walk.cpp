@@ -19,9 +19,10 @@ constexpr std::size_t kHeaderSize = 4;
 
 using Decoder = int (*)(const Structure&);
 
-const Decoder kDecoders[14] = {
-    T0_Process, T1_Process, T2_Process, T3_Process, T4_Process, T5_Process, T6_Process,
-    T7_Process, T8_Process, T9_Process, nullptr,    nullptr,    nullptr,    T13_Process,
+const Decoder kDecoders[18] = {
+    T0_Process, T1_Process,  T2_Process, T3_Process, T4_Process, T5_Process,
+    T6_Process, T7_Process,  T8_Process, T9_Process, nullptr,    nullptr,
+    nullptr,    T13_Process, nullptr,    nullptr,    nullptr,    T17_Process,
 };
 
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }

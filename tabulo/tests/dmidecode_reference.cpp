@@ -170,7 +170,7 @@ Expected ExpectedAnswers(const std::vector<ReferenceStructure>& structures, int 
                              "DMI_L3_CacheExist", "DMI_MaxMemorySize", "DMI_MemorySlots"}) {
         n[name] = 0;
     }
-    int modules = 0, caches = 0, ports = 0, slots = 0;
+    int modules = 0, caches = 0, ports = 0, slots = 0, devices = 0;
 
     // The walk takes count steps, and each memory controller costs one step
     // more: its trailing NULs are read as an empty structure.
@@ -241,10 +241,28 @@ Expected ExpectedAnswers(const std::vector<ReferenceStructure>& structures, int 
                 n["DMI_SlotUsage " + i] = field("Current Usage") == "In Use" ? 1 : 0;
             }
             break;
+        case 17:
+            if (devices < 32) {
+                std::string i = std::to_string(++devices);
+                // dmidecode names a string number 0 "Not Specified".
+                auto text = [&](const char* name) {
+                    std::string value = field(name);
+                    return value == "Not Specified" ? std::string() : Stored(value);
+                };
+                t["DMI_MemoryDeviceLocator " + i] = text("Locator");
+                t["DMI_MemoryDeviceBank " + i] = text("Bank Locator");
+                n["DMI_MemoryDeviceSize " + i] = KiB(field("Size")) / 1024;
+                n["DMI_MemoryDeviceSpeed " + i] = Leading(field("Speed"));
+                std::string type = field("Type");
+                t["DMI_MemoryDeviceType " + i] = type == "<OUT OF SPEC>" ? "" : type;
+            }
+            break;
         default:
             break;
         }
     }
+    // Memory devices are offered only by a table without memory modules.
+    n["devices"] = modules == 0 ? devices : 0;
     n["DMI_L_CacheNumber"] = caches;
     n["DMI_PortNumber"] = ports;
     n["DMI_SlotNumber"] = slots;

@@ -90,6 +90,20 @@ int Compare(const Expected& expected) {
         number("DMI_MemorySpeed" + k, kept ? n.at("DMI_MemorySpeed" + k) : 0, DMI_MemorySpeed(i));
         check("DMI_MemoryType" + k, kept ? t.at("DMI_MemoryType" + k) : "", DMI_MemoryType(i));
     }
+    number("DMI_MemoryDeviceNumber", n.at("devices"), DMI_MemoryDeviceNumber());
+    for (int i = 1; i <= n.at("devices") + 1; ++i) {
+        std::string k = " " + std::to_string(i);
+        bool kept = i <= n.at("devices");
+        auto text = [&](const std::string& name) { return kept ? t.at(name + k) : std::string(); };
+        auto value = [&](const std::string& name) { return kept ? n.at(name + k) : 0; };
+        check("DMI_MemoryDeviceLocator" + k, text("DMI_MemoryDeviceLocator"),
+              DMI_MemoryDeviceLocator(i));
+        check("DMI_MemoryDeviceBank" + k, text("DMI_MemoryDeviceBank"), DMI_MemoryDeviceBank(i));
+        number("DMI_MemoryDeviceSize" + k, value("DMI_MemoryDeviceSize"), DMI_MemoryDeviceSize(i));
+        number("DMI_MemoryDeviceSpeed" + k, value("DMI_MemoryDeviceSpeed"),
+               DMI_MemoryDeviceSpeed(i));
+        check("DMI_MemoryDeviceType" + k, text("DMI_MemoryDeviceType"), DMI_MemoryDeviceType(i));
+    }
     for (int i = 1; i <= DMI_L_CacheNumber(); ++i) {
         std::string k = " " + std::to_string(i);
         int word = DMI_CacheSize(i);

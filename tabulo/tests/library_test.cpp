@@ -33,7 +33,14 @@ std::set<std::string> ExportList() {
 
 TEST(Library, ExportsExactlyItsInterface) {
     std::set<std::string> expected = ExportList();
-    EXPECT_EQ(expected.size(), 41u);  // 39 getters and calls, DMI_Test, the handler
+    // 39 getters and calls, DMI_Test, the handler, and the six memory-device
+    // getters.
+    EXPECT_EQ(expected.size(), 47u);
+    for (const char* name :
+         {"DMI_MemoryDeviceNumber", "DMI_MemoryDeviceLocator", "DMI_MemoryDeviceBank",
+          "DMI_MemoryDeviceSize", "DMI_MemoryDeviceSpeed", "DMI_MemoryDeviceType"}) {
+        EXPECT_EQ(expected.count(name), 1u) << name;
+    }
     std::string command = std::string("nm -D --defined-only ") + TABULO_LIBRARY_FILE;
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

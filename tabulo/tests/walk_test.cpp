@@ -305,5 +305,61 @@ TEST(ModuleSize, PowersThatDoNotFitAnIntAreZero) {
     EXPECT_EQ(tabulo::ModuleSizeMB(0x7C), 0);
 }
 
+TEST(DeviceSize, WordsOfEveryKind) {
+    struct Case {
+        std::uint16_t word;
+        std::uint32_t extended;
+        int mb;
+    } cases[] = {
+        {0x0000, 0, 0},                 // empty socket
+        {0xFFFF, 0, 0},                 // unknown
+        {0x4000, 0, 16384},             // MB
+        {0x8000 | 2048, 0, 2},          // KiB
+        {0x8000 | 512, 0, 0},           // less than 1 MB
+        {0x7FFF, 0x80020000, 0x20000},  // extended, bit 31 reserved
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tabulo::DeviceSizeMB(c.word, c.extended), c.mb) << std::hex << c.word;
+    }
+}
+
+// A short type 17 (SMBIOS 2.1, no speed) and one whose speed lies in the
+// extended field; a table with a type 6 structure offers no devices.
+TEST(MemoryDevices, OfferedOnlyWithoutModules) {
+    Bytes shortDevice = {0x00, 0x10, 0xFE, 0xFF, 0x40, 0x00, 0x40, 0x00,
+                         0x00, 0x40, 0x09, 0x00, 0x01, 0x02, 0x1A};
+    Bytes extended(0x5C - 4, 0);
+    extended[0x0C - 4] = 0x00;
+    extended[0x0D - 4] = 0x20;  // 8192 MB
+    extended[0x10 - 4] = 1;
+    extended[0x12 - 4] = 0x22;  // DDR5
+    extended[0x15 - 4] = 0xFF;
+    extended[0x16 - 4] = 0xFF;
+    extended[0x54 - 4] = 0x40;  // 8000 MT/s
+    extended[0x55 - 4] = 0x1F;
+    TableBuilder table;
+    table.Add(17, shortDevice, {"DIMM A", "BANK 0"}).Add(17, extended, {"DIMM B"}).End();
+    tabulo::g_dmiData = {};
+    tabulo::AnalysisDMI(table.bytes().data(), table.bytes().size(), table.count());
+    ASSERT_EQ(DMI_MemoryDeviceNumber(), 2);
+    EXPECT_STREQ(DMI_MemoryDeviceLocator(1), "DIMM A");
+    EXPECT_STREQ(DMI_MemoryDeviceBank(1), "BANK 0");
+    EXPECT_EQ(DMI_MemoryDeviceSize(1), 16384);
+    EXPECT_EQ(DMI_MemoryDeviceSpeed(1), 0);
+    EXPECT_STREQ(DMI_MemoryDeviceType(1), "DDR4");
+    EXPECT_STREQ(DMI_MemoryDeviceBank(2), "");
+    EXPECT_EQ(DMI_MemoryDeviceSize(2), 8192);
+    EXPECT_EQ(DMI_MemoryDeviceSpeed(2), 8000);
+    EXPECT_STREQ(DMI_MemoryDeviceType(2), "DDR5");
+    EXPECT_STREQ(DMI_MemoryDeviceType(3), "");
+
+    TableBuilder withModule;
+    withModule.Add(6, Bytes(8, 0), {"SOCKET 0"}).Add(17, shortDevice, {"DIMM A"}).End();
+    tabulo::g_dmiData = {};
+    tabulo::AnalysisDMI(withModule.bytes().data(), withModule.bytes().size(), withModule.count());
+    EXPECT_EQ(DMI_MemoryDeviceNumber(), 0);
+    EXPECT_EQ(DMI_MemoryDeviceSize(1), 0);
+}
+
 }  // namespace
 }  // namespace tabulo_test

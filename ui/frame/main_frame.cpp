@@ -117,6 +117,12 @@ CMainFrame::CMainFrame(MonitorContext& context)
     connect(tray_, &TrayIcon::Command, this, &CMainFrame::OnCommand);
     connect(tray_, &TrayIcon::DoubleClicked, this, &CMainFrame::RestoreFromTray);
 
+    built_ = true;
+    for (int id = 1; id < static_cast<int>(timers_.size()); ++id) {
+        if (pendingTimers_[id]) {
+            timers_[id].start();
+        }
+    }
     // Timers 1 and 8 run only while they have something to show.
     UpdateIdleTimers();
     tray_->Add();
@@ -148,12 +154,8 @@ void CMainFrame::LoadDevices() {
     if (status == SharedLibrary::LoadStatus::Ok) {
         return;
     }
-    // The message box runs an event loop: the polls that pages 1 to 7
-    // started must not reach this half-built frame (no cycle, no pages 8 to
-    // 12) while it shows.
-    for (QTimer& timer : timers_) {
-        timer.stop();
-    }
+    // No timer runs before the frame is whole (SetTimer), so nothing
+    // reaches this half-built frame while the message box runs its loop.
     if (status == SharedLibrary::LoadStatus::NotFound) {
         if (!loaderError.empty()) {
             std::fprintf(stderr, "corvane: %s\n", loaderError.c_str());
@@ -166,6 +168,11 @@ void CMainFrame::LoadDevices() {
 
 void CMainFrame::SetTimer(FrameTimer timer, int milliseconds) {
     if (timer <= 0 || timer >= static_cast<int>(timers_.size())) {
+        return;
+    }
+    if (!built_) {
+        timers_[timer].setInterval(std::max(1, milliseconds));
+        pendingTimers_[timer] = true;
         return;
     }
     timers_[timer].start(std::max(1, milliseconds));

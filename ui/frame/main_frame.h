@@ -92,6 +92,10 @@ private:
     TrayIcon* tray_ = nullptr;
     QPointer<QMessageBox> failure_;
     std::array<QTimer, 9> timers_;  // by id; 0 unused
+    // Timers the pages ask for while the frame is being built start once it
+    // is whole: a page's message box runs an event loop meanwhile.
+    bool built_ = false;
+    std::array<bool, 9> pendingTimers_{};
     int mode_ = 0;
     int group_ = 0;
     int tab_ = 0;

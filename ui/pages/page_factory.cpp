@@ -1,7 +1,9 @@
 #include "ui/pages/page_factory.h"
 
 #include "ui/pages/device_page.h"
+#include "ui/pages/dmi_page.h"
 #include "ui/pages/fan_speed_page.h"
+#include "ui/pages/memory_module_page.h"
 #include "ui/pages/setting_page.h"
 #include "ui/pages/temperature_page.h"
 #include "ui/pages/voltage_page.h"
@@ -22,8 +24,12 @@ std::unique_ptr<CMonitorPage> CreatePage(int index, PageHost* frame,
         return std::make_unique<CSettingPage>(frame);
     case 8:
         return std::make_unique<CStoragePage>(frame, devices ? *devices : kNoDevices);
+    case 9:
+        return std::make_unique<CMemoryModulePage>(frame);
     case 10:
         return std::make_unique<CDevicePage>(frame, devices ? *devices : kNoDevices);
+    case 11:
+        return std::make_unique<CDmiPage>(frame);
     default:
         return std::make_unique<CEmptyPage>(frame);
     }
