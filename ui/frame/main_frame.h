@@ -87,6 +87,7 @@ private:
     TrayIcon* tray_ = nullptr;
     QPointer<QMessageBox> failure_;
     std::array<QTimer, 9> timers_;  // by id; 0 unused
+    std::array<int, 9> periods_{};  // as the pages asked for them
     int mode_ = 0;
     int group_ = 0;
     int tab_ = 0;
