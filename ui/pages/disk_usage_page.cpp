@@ -130,13 +130,16 @@ DiskPie MakeDiskPie(double total, double used, int cx, int cy) {
     }
     pie.hasWedge = true;
     const double t = used * 3.14159 / total;
-    const double dx = std::cos(t) * 75;
-    const double dy = std::sin(t) * 30;
+    // The offsets are truncated, not the points: cy - 0.00008 would land a
+    // pixel above cy + 0.00008, and a full drive would show a blue sliver
+    // instead of the whole red pie.  Truncated offsets also keep the two
+    // radials mirror images of each other.
+    const int dx = static_cast<int>(std::cos(t) * 75);
+    const int dy = static_cast<int>(std::sin(t) * 30);
     const bool half = used >= total / 2;
-    pie.sideWedge = MakePieSection(side, QPoint(int(cx + 5 - dx), int(cy - dy)),
-                                   QPoint(int(cx + 5 - dx), int(cy + dy)), half);
-    pie.topWedge = MakePieSection(top, QPoint(int(cx - dx), int(cy - dy)),
-                                  QPoint(int(cx - dx), int(cy + dy)), half);
+    pie.sideWedge =
+        MakePieSection(side, QPoint(cx + 5 - dx, cy - dy), QPoint(cx + 5 - dx, cy + dy), half);
+    pie.topWedge = MakePieSection(top, QPoint(cx - dx, cy - dy), QPoint(cx - dx, cy + dy), half);
     return pie;
 }
 
