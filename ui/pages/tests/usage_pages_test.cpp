@@ -281,7 +281,8 @@ TEST(CpuUsagePage, UnreadableStatisticIsNotSupported) {
 }
 
 TEST(MemoryUsage, TotalsAndShares) {
-    EXPECT_EQ(PhysicalTotalText(134217728), "Total physical memory is 134,217,728 bytes   128.00 MB");
+    EXPECT_EQ(PhysicalTotalText(134217728),
+              "Total physical memory is 134,217,728 bytes   128.00 MB");
     EXPECT_EQ(SwapTotalText(0), "Maximum swap memory is 0 bytes   0.00 MB");
     EXPECT_EQ(PhysicalTotalText(16318412ull * 1024),
               "Total physical memory is 16,710,053,888 bytes   15935.95 MB");
