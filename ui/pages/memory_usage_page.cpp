@@ -227,6 +227,9 @@ void CMemoryUsagePage::Draw(QPainter& painter, const QRect& client) {
         painter.setPen(QPen(kBlack, 1));
         painter.drawPolyline(
             QPolygon({q[3], q[4], q[5], q6, q[3], q[2], q[1], q6, q[5], q[0], q[1]}));
+        // Black on the dark page backdrop would be lost: the share sits on
+        // a light tag the colour of the chart's floor.
+        painter.fillRect(g.labels[bar], QColor(192, 192, 192));
         painter.drawText(g.labels[bar].topLeft() + QPoint(0, metrics.ascent()),
                          FormatC("%.2f%%", shares[bar] * 100));
     }
