@@ -48,6 +48,7 @@ public:
     int Mode() const { return mode_; }
     int Group() const { return group_; }
     int Tab() const { return tab_; }
+    bool TimerRunning(FrameTimer timer) const { return timers_[timer].isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
