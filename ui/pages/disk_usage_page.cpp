@@ -264,9 +264,11 @@ void CDiskUsagePage::Poll() {
     QueryAll();
     if (drives_.size() != before || (!drives_.empty() && drives_[selected_].mountPoint != chosen)) {
         frame_->InvalidateClient(QRect(20, 60, 480, 366));
-        RepaintPie();
+        RepaintPie(false);
     } else if (!drives_.empty() && Free(drives_[selected_].size) != previousFree) {
-        RepaintPie();
+        // The same drive: only the pie itself changes, not the canvas
+        // around it.
+        RepaintPie(true);
     }
     WriteBoxes();
     if (!drives_.empty()) {
@@ -294,9 +296,15 @@ void CDiskUsagePage::WriteBoxes() {
          SlotText(FieldFigure(Free(drive.size)), drive.slide.width, drive.slide.freeOffset));
 }
 
-void CDiskUsagePage::RepaintPie() {
+void CDiskUsagePage::RepaintPie(bool pieOnly) {
     ++pieRepaints_;
-    canvas_->update();
+    if (!pieOnly) {
+        canvas_->update();
+        return;
+    }
+    const QSize client = canvas_->contentsRect().size();
+    const DiskPie pie = MakeDiskPie(0, 0, client.width() / 2, client.height() / 2);
+    canvas_->UpdateClient(pie.top.united(pie.side).toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 void CDiskUsagePage::OnSelectionChanged(int index) {
@@ -307,7 +315,7 @@ void CDiskUsagePage::OnSelectionChanged(int index) {
     driveList_->setToolTip(QString::fromStdString(drives_[selected_].mountPoint));
     WriteBoxes();
     frame_->InvalidateClient(QRect(0, 0, 640, 480));
-    RepaintPie();
+    RepaintPie(false);
 }
 
 void CDiskUsagePage::PaintOnFrame(QPainter& painter) {

@@ -106,7 +106,8 @@ private:
     void QueryAll();
     void FillList();
     void WriteBoxes();
-    void RepaintPie();
+    // The whole canvas, or only the pie's box.
+    void RepaintPie(bool pieOnly);
 
     DriveSources sources_;
     ProcFile mountTable_;

@@ -140,7 +140,25 @@ void CMemoryUsagePage::Poll() {
     polled_ = true;
     WriteBoxes();
     ++chartRepaints_;
-    canvas_->update();
+    if (!geometry_ || !previous || !status_) {
+        canvas_->update();
+        return;
+    }
+    // Only the bars whose share changed, with their labels: the frame
+    // around them stays as it is.
+    const std::array<double, 2> before{UsedShare(previous->totalPhys, previous->availPhys),
+                                       UsedShare(previous->totalPageFile, previous->availPageFile)};
+    const std::array<double, 2> after{UsedShare(status_->totalPhys, status_->availPhys),
+                                      UsedShare(status_->totalPageFile, status_->availPageFile)};
+    for (int bar = 0; bar < 2; ++bar) {
+        if (before[bar] != after[bar] || drawnShares_[bar] != after[bar]) {
+            const QRect area = geometry_->Bar(bar, std::max(before[bar], after[bar]))
+                                   .boundingRect()
+                                   .united(geometry_->Bar(bar, drawnShares_[bar]).boundingRect())
+                                   .united(geometry_->labels[bar]);
+            canvas_->UpdateClient(area.adjusted(-11, -11, 11, 11));
+        }
+    }
 }
 
 void CMemoryUsagePage::WriteBoxes() {

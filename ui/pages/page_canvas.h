@@ -35,6 +35,8 @@ public:
     // Paints, at the bounding box of `region` (client coordinates) widened
     // by 10 pixels on every side, the page backdrop that lies under it.
     void RestoreBackground(QPainter& painter, const QRegion& region) const;
+    // Asks for a repaint of part of the client area (client coordinates).
+    void UpdateClient(const QRect& area) { update(area.translated(contentsRect().topLeft())); }
     // The client area as the owner would see it painted now.
     QImage Render();
 
