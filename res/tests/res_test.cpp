@@ -216,10 +216,50 @@ TEST(Resources, PageTextsStayReadableOnTheBackdrop) {
         EXPECT_GE(worstContrast(backdrop, rows, qRgb(0, 0, 0)), 4.5);
     }
     // Below them the charts' scales and the usage pages write white and
-    // yellow straight onto the backdrop.
+    // yellow straight onto the backdrop; the plate under the disk and
+    // memory usage captions (x 62 to 465, down to y 222) is theirs alone.
+    EXPECT_GE(worstContrast(backdrop, QRect(QPoint(24, 200), QPoint(61, 420)), qRgb(255, 255, 255)),
+              4.5);
     EXPECT_GE(
-        worstContrast(backdrop, QRect(QPoint(24, 200), QPoint(495, 420)), qRgb(255, 255, 255)),
+        worstContrast(backdrop, QRect(QPoint(466, 200), QPoint(495, 420)), qRgb(255, 255, 255)),
         4.5);
+    EXPECT_GE(
+        worstContrast(backdrop, QRect(QPoint(62, 223), QPoint(465, 420)), qRgb(255, 255, 255)),
+        4.5);
+}
+
+// The black captions of the disk and memory usage pages, for fixed-pitch
+// fonts 6 to 8 pixels wide (7 here), with text up to 16 pixels high.
+TEST(Resources, UsagePageCaptionsStayReadableOnTheBackdrop) {
+    const QImage backdrop = load(BitmapPath(201)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(backdrop.isNull());
+    for (int w = 6; w <= 8; ++w) {
+        SCOPED_TRACE("character width " + std::to_string(w));
+        // Disk: "Disk space used" / "Disk space available" ... "bytes" rows,
+        // and the capacity line (up to 44 characters) at y 153.
+        const int c = 24 * w + 44;
+        const QRect diskRows(QPoint(c - 2 - 20 * w, 175), QPoint(c + 182 + 5 * w, 215));
+        EXPECT_GE(worstContrast(backdrop, diskRows, qRgb(0, 0, 0)), 4.5);
+        const int capacity = 44 * w;
+        const QRect capacityRow(QPoint(24 + (474 - capacity) / 2 + 2, 153),
+                                QPoint(24 + (474 + capacity) / 2 + 2, 169));
+        EXPECT_GE(worstContrast(backdrop, capacityRow, qRgb(0, 0, 0)), 4.5);
+        // Memory: the "Used ... bytes ... MB" rows and the two total lines
+        // of up to 56 characters (64 GiB) at y 128 and 180.
+        const int a = 24 + (201 - 11 * w) / 2;
+        for (int y : {147, 199}) {
+            const QRect used(QPoint(a + 22, y), QPoint(a + 9 * w + 273 + 2 * w, y + 16));
+            EXPECT_GE(worstContrast(backdrop, used, qRgb(0, 0, 0)), 4.5);
+        }
+        const int total = 56 * w;
+        for (int y : {128, 180}) {
+            const QRect row(QPoint(24 + (474 - total) / 2 + 2, y),
+                            QPoint(24 + (474 + total) / 2 + 2, y + 14));
+            if (w <= 7) {
+                EXPECT_GE(worstContrast(backdrop, row, qRgb(0, 0, 0)), 4.5);
+            }
+        }
+    }
 }
 
 TEST(Resources, TabFramesAnimate) {

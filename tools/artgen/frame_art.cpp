@@ -18,6 +18,9 @@ const QColor kEngraveDark(18, 20, 23);
 // backdrop sits at (20, 60) of the window): from just below the tab strip to
 // just above the charts, wide enough for the rows at every font width.
 const QRect kIntervalPlate(34, 63, 412, 65);
+// Its extension down to the page canvas, under the caption rows of the disk
+// and memory usage pages; it stays right of the CPU usage page's white scale.
+const QRect kUsageRowsPlate(42, 63, 404, 100);
 const QColor kEngraveLight(104, 110, 118);
 
 void vent(QPainter& p, const QRect& area, int slotCount) {
@@ -175,10 +178,13 @@ QImage pageBackdrop() {
     // backdrop, between the tab strip and the charts.  A light steel plate
     // under those rows keeps black text above 4.5:1 contrast; the rest of the
     // backdrop stays dark for the white and yellow texts.
-    const QRect plate = kIntervalPlate;
+    const QRect plate = kIntervalPlate.united(kUsageRowsPlate);
     QImage steel = brushedMetal(plate.width(), plate.height(), QColor(172, 178, 186), 1.4, 2012);
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(plate).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    outline.addRoundedRect(QRectF(kIntervalPlate).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    QPainterPath lower;
+    lower.addRoundedRect(QRectF(kUsageRowsPlate).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    outline = outline.united(lower).simplified();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setClipPath(outline);
     p.drawImage(plate.topLeft(), steel);
@@ -192,7 +198,7 @@ QImage pageBackdrop() {
     p.setPen(QPen(QColor(14, 16, 19, 200), 1.0));
     p.drawPath(outline);
     p.setPen(QPen(QColor(255, 255, 255, 60), 1.0));
-    p.drawLine(QPointF(plate.left() + 5, plate.bottom() + 1.5),
+    p.drawLine(QPointF(kUsageRowsPlate.left() + 5, plate.bottom() + 1.5),
                QPointF(plate.right() - 5, plate.bottom() + 1.5));
     p.end();
     addGrain(img, 0.9, 2011);

@@ -170,12 +170,17 @@ void CMainFrame::SetTimer(FrameTimer timer, int milliseconds) {
     if (timer <= 0 || timer >= static_cast<int>(timers_.size())) {
         return;
     }
+    periods_[timer] = std::max(1, milliseconds);
     if (!built_) {
-        timers_[timer].setInterval(std::max(1, milliseconds));
+        timers_[timer].setInterval(periods_[timer]);
         pendingTimers_[timer] = true;
         return;
     }
-    timers_[timer].start(std::max(1, milliseconds));
+    if (timer == kDiskUsageTimer || timer == kMemoryUsageTimer) {
+        UpdateIdleTimers();
+        return;
+    }
+    timers_[timer].start(periods_[timer]);
 }
 
 void CMainFrame::UpdateIdleTimers() {
@@ -187,6 +192,18 @@ void CMainFrame::UpdateIdleTimers() {
         }
     } else {
         timers_[kTabAnimationTimer].stop();
+    }
+    // Timers 6 and 7 only refresh what their page shows, and Show reads
+    // afresh: while the page is not on show they need not wake the program.
+    for (FrameTimer usage : {kDiskUsageTimer, kMemoryUsageTimer}) {
+        const bool onShow = isVisible() && CurrentPageIndex() == usage - 1;
+        if (onShow && periods_[usage] > 0) {
+            if (!timers_[usage].isActive()) {
+                timers_[usage].start(periods_[usage]);
+            }
+        } else {
+            timers_[usage].stop();
+        }
     }
     if (cycle_ && cycle_->NeedsTick()) {
         if (!timers_[kTickTimer].isActive()) {
@@ -329,6 +346,7 @@ void CMainFrame::SwitchPages() {
     }
     pages_[current]->Show();
     pages_[current]->OnActivated();
+    UpdateIdleTimers();
 }
 
 void CMainFrame::OnCommand(int id) {

@@ -49,6 +49,7 @@ public:
     int Mode() const { return mode_; }
     int Group() const { return group_; }
     int Tab() const { return tab_; }
+    bool TimerRunning(FrameTimer timer) const { return timers_[timer].isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,6 +97,7 @@ private:
     // is whole: a page's message box runs an event loop meanwhile.
     bool built_ = false;
     std::array<bool, 9> pendingTimers_{};
+    std::array<int, 9> periods_{};  // as the pages asked for them
     int mode_ = 0;
     int group_ = 0;
     int tab_ = 0;

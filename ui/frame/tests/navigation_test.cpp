@@ -135,6 +135,26 @@ TEST_F(FrameTest, PressingGroupButtonsSwitchesPagesBeforeRelease) {
     EXPECT_EQ(frame_->Tab(), 0);
 }
 
+TEST_F(FrameTest, UsageTimersRunOnlyForTheirPageOnShow) {
+    // Hidden in the tray: the CPU usage keeps sampling, disk and memory rest.
+    EXPECT_TRUE(frame_->TimerRunning(kCpuUsageTimer));
+    EXPECT_FALSE(frame_->TimerRunning(kDiskUsageTimer));
+    EXPECT_FALSE(frame_->TimerRunning(kMemoryUsageTimer));
+    frame_->show();
+    QTest::mousePress(Button(1003), Qt::LeftButton);
+    QTest::mouseRelease(Button(1003), Qt::LeftButton);
+    EXPECT_FALSE(frame_->TimerRunning(kDiskUsageTimer));
+    QTest::mouseClick(Strip(), Qt::LeftButton, {}, Strip()->ItemRect(4).center());
+    EXPECT_TRUE(frame_->TimerRunning(kDiskUsageTimer));
+    EXPECT_FALSE(frame_->TimerRunning(kMemoryUsageTimer));
+    QTest::mouseClick(Strip(), Qt::LeftButton, {}, Strip()->ItemRect(5).center());
+    EXPECT_FALSE(frame_->TimerRunning(kDiskUsageTimer));
+    EXPECT_TRUE(frame_->TimerRunning(kMemoryUsageTimer));
+    frame_->hide();
+    EXPECT_FALSE(frame_->TimerRunning(kMemoryUsageTimer));
+    EXPECT_TRUE(frame_->TimerRunning(kCpuUsageTimer));
+}
+
 TEST_F(FrameTest, PressingALampLabelActsAsItsButton) {
     struct Case {
         int button;

@@ -1,0 +1,140 @@
+// The readers behind the CPU, disk and memory usage pages, on small fixture
+// files in the kernel's own formats.
+#include "platform/cpu_usage.h"
+#include "platform/fixed_drives.h"
+#include "platform/memory_status.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace corvane {
+namespace {
+
+const std::string kData = USAGE_FIXTURES;
+
+struct BusyCase {
+    CpuTimes before;
+    CpuTimes after;
+    uint32_t percent;
+};
+
+TEST(CpuUsage, BusyPercentBetweenTwoReadings) {
+    const BusyCase cases[] = {
+        {{100, 1000}, {100, 1100}, 0},                                    // idle throughout
+        {{100, 1000}, {200, 1100}, 100},                                  // busy throughout
+        {{100, 1000}, {150, 1100}, 50},  {{100, 1000}, {133, 1099}, 33},  // truncated, not rounded
+        {{100, 1000}, {100, 1000}, 0},                                    // no tick passed
+        {{500, 9000}, {10, 100}, 0},                                      // counters went back
+    };
+    for (const BusyCase& c : cases) {
+        EXPECT_EQ(BusyPercent(c.before, c.after), c.percent)
+            << c.before.busy << "/" << c.before.total << " -> " << c.after.busy << "/"
+            << c.after.total;
+    }
+}
+
+TEST(CpuUsage, ParsesTheAllProcessorsLine) {
+    std::optional<CpuTimes> times = ParseCpuTimes("cpu  1000 0 1000 7000 1000 0 0 0 0 0\n");
+    ASSERT_TRUE(times);
+    EXPECT_EQ(times->total, 10000u);
+    EXPECT_EQ(times->busy, 2000u);  // iowait is idle time
+    // Guest time is inside user time already.
+    times = ParseCpuTimes("cpu  10 0 10 80 0 0 0 0 5 5\ncpu0 1 2 3 4\n");
+    ASSERT_TRUE(times);
+    EXPECT_EQ(times->total, 100u);
+    for (const char* bad : {"", "cpu0 1 2 3 4\n", "cpu  1 2 3\n", "cpu  1 2 x 4\n", "intr 5\n"}) {
+        EXPECT_FALSE(ParseCpuTimes(bad)) << bad;
+    }
+}
+
+TEST(CpuUsage, ReaderSamplesSinceThePreviousReading) {
+    const std::string path = ::testing::TempDir() + "/corvane_stat";
+    auto write = [&](const char* line) {
+        std::ofstream(path, std::ios::trunc) << line << "intr 1\n";
+    };
+    write("cpu  100 0 0 900 0 0 0 0 0 0\n");
+    CpuUsageReader reader(path);
+    ASSERT_TRUE(reader.Start());
+    write("cpu  175 0 0 925 0 0 0 0 0 0\n");
+    EXPECT_EQ(reader.Sample(), 75u);
+    write("cpu  175 0 0 1025 0 0 0 0 0 0\n");
+    EXPECT_EQ(reader.Sample(), 0u);
+    // A damaged file yields no figure, never a made-up one.
+    write("garbage\n");
+    EXPECT_FALSE(reader.Sample());
+    std::remove(path.c_str());
+    EXPECT_FALSE(reader.Sample());
+}
+
+TEST(CpuUsage, UnreadableStatisticCannotStart) {
+    CpuUsageReader missing(kData + "/no_such_stat");
+    EXPECT_FALSE(missing.Start());
+    CpuUsageReader fixture(kData + "/stat_busy");
+    EXPECT_TRUE(fixture.Start());
+}
+
+TEST(MemoryStatus, SixteenGibibytesWithoutSwapAre64BitByteCounts) {
+    MemoryStatusReader reader(kData + "/meminfo_16g_no_swap");
+    std::optional<MemoryStatus> status = reader.Read();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->totalPhys, 16318412ull * 1024);
+    EXPECT_GT(status->totalPhys, 0xFFFFFFFFull);
+    EXPECT_EQ(status->availPhys, 12582912ull * 1024);
+    EXPECT_EQ(status->totalPageFile, 0u);
+    EXPECT_EQ(status->availPageFile, 0u);
+    // The same descriptor serves the next read.
+    EXPECT_TRUE(reader.Read());
+}
+
+TEST(MemoryStatus, OldKernelAndDamagedFiles) {
+    std::optional<MemoryStatus> status = MemoryStatusReader(kData + "/meminfo_old_kernel").Read();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->totalPhys, 134217728u);
+    EXPECT_EQ(status->availPhys, (32768u + 8192u + 24576u) * 1024u);
+    EXPECT_EQ(status->totalPageFile, 262144u * 1024u);
+    EXPECT_EQ(status->availPageFile, 196608u * 1024u);
+    for (const char* bad :
+         {"", "MemFree: 5 kB\n", "MemTotal: lots kB\n", "MemTotal: 99999999999999999999 kB\n"}) {
+        EXPECT_FALSE(ParseMeminfo(bad)) << bad;
+    }
+    EXPECT_FALSE(MemoryStatusReader(kData + "/no_such_meminfo").Read());
+}
+
+TEST(FixedDrives, MountTableKeepsLocalDisksOncePerDevice) {
+    DriveSources sources;
+    sources.mountTable = kData + "/mounts";
+    sources.sysRoot = kData + "/sys";
+    const std::vector<MountEntry> drives = ReadFixedDrives(sources);
+    // Not tmpfs, NFS, proc/sysfs, overlay, the USB stick, the CD, the snap
+    // image, nor the bind mount of sda2.
+    ASSERT_EQ(drives.size(), 3u);
+    EXPECT_EQ(drives[0].mountPoint, "/");
+    EXPECT_EQ(drives[1].mountPoint, "/boot/efi");
+    EXPECT_EQ(drives[2].mountPoint, "/home/user/Data Disk");
+    EXPECT_EQ(drives[2].device, "/dev/nvme0n1p1");
+}
+
+TEST(FixedDrives, MalformedAndMissingTables) {
+    EXPECT_TRUE(ParseMountTable("").empty());
+    const std::vector<MountEntry> mounts = ParseMountTable("only-two fields\n\n/dev/a /x ext4\n");
+    ASSERT_EQ(mounts.size(), 1u);
+    EXPECT_EQ(mounts[0].mountPoint, "/x");
+    DriveSources missing;
+    missing.mountTable = kData + "/no_such_mounts";
+    EXPECT_TRUE(ReadFixedDrives(missing).empty());
+}
+
+TEST(FixedDrives, SizesOfARealMountAndAVanishedOne) {
+    std::optional<DriveSize> root = QueryDriveSize("/");
+    ASSERT_TRUE(root);
+    EXPECT_GT(root->totalBytes, 0u);
+    EXPECT_LE(root->totalFreeBytes, root->totalBytes);
+    EXPECT_LE(root->freeBytesForCaller, root->totalFreeBytes);
+    EXPECT_FALSE(QueryDriveSize("/nonexistent/corvane-vanished-mount"));
+}
+
+}  // namespace
+}  // namespace corvane
