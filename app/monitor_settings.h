@@ -73,6 +73,7 @@ public:
     std::optional<std::string> ReadText(const char* name);
 
     std::string Error() const { return store_.LastError(); }
+    ValueStore& Store() { return store_; }
 
 private:
     void Report(int which, const std::string& message);

@@ -188,8 +188,32 @@ void SqliteValueStore::Fail(int rc, bool writing) {
     lastError_ = StoreMessage(path_, rc, sqlite3_errmsg(db_), writing);
 }
 
+void SqliteValueStore::BeginReads() {
+    if (readBatches_++ == 0) {
+        // A deferred transaction takes the file's shared lock at the first
+        // read and keeps it, with the page cache, until EndReads.  Without
+        // it every read is a transaction of its own: a lock, a check of the
+        // file's change counter and an unlock each.
+        snapshotOpen_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+}
+
+void SqliteValueStore::EndReads() {
+    if (readBatches_ > 0 && --readBatches_ == 0) {
+        EndSnapshot();
+    }
+}
+
+void SqliteValueStore::EndSnapshot() {
+    if (snapshotOpen_) {
+        snapshotOpen_ = false;
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+}
+
 template <typename Body>
 bool SqliteValueStore::InTransaction(Body body) {
+    EndSnapshot();
     // IMMEDIATE takes the write lock at once, so a store locked by another
     // process fails here (after the busy timeout) before anything changed.
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -283,6 +307,7 @@ ValueStore::ReadStatus SqliteValueStore::Read(std::string_view name, std::string
 }
 
 bool SqliteValueStore::Write(std::string_view name, std::string_view data) {
+    EndSnapshot();
     sqlite3_bind_text(writeStmt_, 1, kSettingsKey, -1, SQLITE_STATIC);
     sqlite3_bind_text(writeStmt_, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
     sqlite3_bind_blob(writeStmt_, 3, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);

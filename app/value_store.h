@@ -37,6 +37,24 @@ public:
     virtual bool WriteAll(const Values& values);
     // Text of the last failure, for the user; it names the store.
     virtual std::string LastError() const = 0;
+    // The reads between BeginReads and EndReads may share one snapshot of
+    // the store: a timer's polls and evaluation read a score of values, and
+    // one look at the file serves them all.  A write ends the shared
+    // snapshot first.  Calls nest.
+    virtual void BeginReads() {}
+    virtual void EndReads() {}
+};
+
+// The reads of one scope as one batch (ValueStore::BeginReads).
+class StoreReadBatch {
+public:
+    explicit StoreReadBatch(ValueStore& store) : store_(store) { store_.BeginReads(); }
+    ~StoreReadBatch() { store_.EndReads(); }
+    StoreReadBatch(const StoreReadBatch&) = delete;
+    StoreReadBatch& operator=(const StoreReadBatch&) = delete;
+
+private:
+    ValueStore& store_;
 };
 
 // How long a store locked by another process is waited for before the
@@ -62,6 +80,8 @@ public:
     bool Write(std::string_view name, std::string_view data) override;
     bool WriteAll(const Values& values) override;
     std::string LastError() const override { return lastError_; }
+    void BeginReads() override;
+    void EndReads() override;
 
     SqliteValueStore(const SqliteValueStore&) = delete;
     SqliteValueStore& operator=(const SqliteValueStore&) = delete;
@@ -77,6 +97,8 @@ private:
     bool InTransaction(Body body);
     // Records the failure `rc` of a read or a write as the user's message.
     void Fail(int rc, bool writing);
+    // Ends the read snapshot of an open batch, so a write starts afresh.
+    void EndSnapshot();
 
     sqlite3* db_;
     std::string path_;
@@ -85,6 +107,8 @@ private:
     sqlite3_stmt* keyStmt_ = nullptr;
     sqlite3_stmt* addStmt_ = nullptr;
     std::string lastError_;
+    int readBatches_ = 0;        // nesting of BeginReads
+    bool snapshotOpen_ = false;  // a read transaction of the batch is open
 };
 
 // The folder that holds registry.db: $CORVANE_STATE_DIR when set, else

@@ -315,6 +315,25 @@ TEST_F(StoreTest, ReadsSeeWritesOfAnotherProcessAtOnce) {
     EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P12V), kUpper), 13.1);
 }
 
+TEST_F(StoreTest, BatchedReadsShareASnapshotThatOurOwnWriteEnds) {
+    auto store = Open();
+    ChannelTable channels = kChipDefaults[W83627HF];
+    MonitorSettings settings(*store, channels, nullptr);
+    ASSERT_TRUE(settings.StartUp(channels));
+    {
+        StoreReadBatch batch(*store);
+        StoreReadBatch nested(*store);
+        EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P12V), kUpper), 12.8);
+        EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P12V), kLower), 11.2);
+        // A write in the middle of a batch is neither lost nor refused.
+        ASSERT_TRUE(settings.WriteSetting(ChannelItem(P12V), kUpper, 13.2)) << settings.Error();
+        EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P12V), kUpper), 13.2);
+    }
+    // Once the batch is over another process's write is seen at once again.
+    WriteRaw(DbPath(), "+12V Upper limitation", std::string("  13.1") + '\0');
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P12V), kUpper), 13.1);
+}
+
 TEST_F(StoreTest, BadValuesGiveTheLastGoodValueOrTheDefaultAndAreReportedOnce) {
     auto store = Open();
     ChannelTable channels = kChipDefaults[W83627HF];

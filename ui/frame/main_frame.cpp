@@ -183,6 +183,21 @@ void CMainFrame::SetTimer(FrameTimer timer, int milliseconds) {
     timers_[timer].start(periods_[timer]);
 }
 
+void CMainFrame::BatchStoreReads() {
+    if (storeReadsBatched_) {
+        return;
+    }
+    // The category timers usually run out together; their polls and
+    // evaluations read the store through one snapshot, ended as soon as the
+    // event loop has handled this wake-up.
+    storeReadsBatched_ = true;
+    context_.settings.Store().BeginReads();
+    QTimer::singleShot(0, this, [this] {
+        context_.settings.Store().EndReads();
+        storeReadsBatched_ = false;
+    });
+}
+
 void CMainFrame::UpdateIdleTimers() {
     // Timer 1 animates a tab nobody sees while the window is hidden or in
     // Basic mode; timer 8 has work only while a line or an alarm is up.
@@ -223,6 +238,7 @@ void CMainFrame::OnTimer(int id) {
     case kVoltageTimer:
     case kFanSpeedTimer: {
         const int page = id == kVoltageTimer ? 1 : id == kTemperatureTimer ? 2 : 3;
+        BatchStoreReads();
         pages_[page]->Poll();
         if (CurrentPageIndex() == 0) {
             pages_[0]->Poll();

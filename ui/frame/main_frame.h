@@ -65,6 +65,9 @@ private:
     void SwitchPages();
     void OnTimer(int id);
     void UpdateIdleTimers();
+    // Lets the reads of the store until the event loop turns share one look
+    // at the file (ValueStore::BeginReads).
+    void BatchStoreReads();
     void RunHomePageCommand();
     void OpenHelp();
     void WatchScreen(QScreen* screen);
@@ -96,6 +99,7 @@ private:
     // Timers the pages ask for while the frame is being built start once it
     // is whole: a page's message box runs an event loop meanwhile.
     bool built_ = false;
+    bool storeReadsBatched_ = false;
     std::array<bool, 9> pendingTimers_{};
     std::array<int, 9> periods_{};  // as the pages asked for them
     int mode_ = 0;
