@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <vector>
 
@@ -70,6 +72,12 @@ struct StepCase {
     const char* afterUp;
     const char* afterDown;
 };
+
+// Names the case in test listings (the default prints the struct's bytes,
+// pointers included, which change from run to run).
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << "channel " << c.channel << " row " << c.row << " stored " << c.stored;
+}
 
 class SpinnerStepTest : public ::testing::TestWithParam<StepCase> {};
 
