@@ -67,7 +67,7 @@ QMatrix4x4 Projection(const scene::Viewport& view) {
     const float f = static_cast<float>(view.back);
     const float field = static_cast<float>(view.field);
     const float aspect = view.height > 0 ? static_cast<float>(view.width) / view.height : 1.0f;
-    return QMatrix4x4(1 / field, 0, 0, 0,  //
+    return QMatrix4x4(1 / field, 0, 0, 0,                                                      //
                       0, aspect / field, 0, 0, 0, 0, (f + n) / (f - n), -2 * f * n / (f - n),  //
                       0, 0, 1, 0);
 }
@@ -92,9 +92,9 @@ std::vector<MeshPart> LoadMeshResource(int id, const std::array<double, 3>& scal
     }
     const QByteArray data = file.readAll();
     Assimp::Importer importer;
-    const aiScene* loaded = importer.ReadFileFromMemory(
-        data.constData(), static_cast<size_t>(data.size()),
-        aiProcess_Triangulate | aiProcess_PreTransformVertices, "x");
+    const aiScene* loaded =
+        importer.ReadFileFromMemory(data.constData(), static_cast<size_t>(data.size()),
+                                    aiProcess_Triangulate | aiProcess_PreTransformVertices, "x");
     if (!loaded || !loaded->mRootNode) {
         TraceLine("Mesh %d cannot be read: %s", id, importer.GetErrorString());
         return {};
@@ -259,7 +259,7 @@ void SceneGlWindow::initializeGL() {
         }
     }
     if (background_) {
-        const std::vector<float> quad = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, 1, 1, 0, 1, 1,
+        const std::vector<float> quad = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, 1,  1, 0, 1, 1,
                                          -1, -1, 0, 0, 0, 1, 1,  0, 1, 1, -1, 1, 0, 0, 1};
         backdrop_ = Upload(quad, background_);
     }

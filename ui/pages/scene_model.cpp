@@ -23,8 +23,8 @@ Vec3 Transform::Apply(const Vec3& p) const {
 Transform Transform::Then(const Transform& parent) const {
     Transform result;
     for (int i = 0; i < 3; ++i) {
-        result.axes[i] = parent.axes[0] * axes[i].x + parent.axes[1] * axes[i].y +
-                         parent.axes[2] * axes[i].z;
+        result.axes[i] =
+            parent.axes[0] * axes[i].x + parent.axes[1] * axes[i].y + parent.axes[2] * axes[i].z;
     }
     result.origin = parent.Apply(origin);
     return result;
@@ -45,7 +45,9 @@ Transform Rotation(const Vec3& axis, double angle) {
     const Vec3 k = Normalized(axis);
     const double c = std::cos(angle);
     const double s = std::sin(angle);
-    auto rotate = [&](const Vec3& v) { return v * c + Cross(k, v) * s + k * (Dot(k, v) * (1 - c)); };
+    auto rotate = [&](const Vec3& v) {
+        return v * c + Cross(k, v) * s + k * (Dot(k, v) * (1 - c));
+    };
     Transform result;
     result.axes = {rotate({1, 0, 0}), rotate({0, 1, 0}), rotate({0, 0, 1})};
     return result;

@@ -1,7 +1,7 @@
 #include "ui/pages/scene_view.h"
 
 #include "platform/trace.h"
-#include "ui/frame/skin.h"
+#include "res/resource_paths.h"
 #include "ui/pages/scene_gl_window.h"
 #include "ui/pages/summary_page.h"
 
@@ -33,8 +33,7 @@ bool CanMakeSceneContext() {
         return false;
     }
     const QSurfaceFormat made = context.format();
-    if (made.profile() != QSurfaceFormat::CoreProfile ||
-        made.version() < qMakePair(3, 3)) {
+    if (made.profile() != QSurfaceFormat::CoreProfile || made.version() < qMakePair(3, 3)) {
         return false;
     }
     QOffscreenSurface surface;
@@ -94,10 +93,10 @@ void CSceneView::StartEngine() {
     const scene::ShadeSettings shades = scene::ShadeSettingsForDepth(DisplayDepth());
     if (!shades.supported) {
         // Start-up refuses such displays first; this is the last word.
-        QMessageBox::critical(
-            nullptr, QStringLiteral("Corvane"),
-            QString::fromLatin1(qobject_cast<CSidePanelScene*>(this) ? scene::kSidePanelDepthMessage
-                                                                    : scene::kSummaryDepthMessage));
+        QMessageBox::critical(nullptr, QStringLiteral("Corvane"),
+                              QString::fromLatin1(qobject_cast<CSidePanelScene*>(this)
+                                                      ? scene::kSidePanelDepthMessage
+                                                      : scene::kSummaryDepthMessage));
         std::exit(-1);
     }
     gl_ = MakeGl();
@@ -153,7 +152,7 @@ void CSceneView::StepOnce() {
 CSidePanelScene::CSidePanelScene(QWidget* parent, bool displayOffersOpenGL)
     : CSceneView(parent, displayOffersOpenGL,
                  QSize(scene::SideScene::kWidth, scene::SideScene::kHeight), 1),
-      still_(Bitmap(202)) {
+      still_(res::BitmapPath(202)) {
     setObjectName(QStringLiteral("sidePanel"));
     setGeometry(516, 140, 99, 285);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -165,9 +164,8 @@ SceneGlWindow* CSidePanelScene::MakeGl() {
     const scene::SceneGraph& graph = model_.Graph();
     gl->SetVisual(scene::kMainModel, LoadMeshResource(319, scene::SideScene::kMainScale, 318,
                                                       graph.At(model_.MainFrame()).local));
-    gl->SetVisual(scene::kSmallModel,
-                  LoadMeshResource(320, scene::SideScene::kSmallScale, 317,
-                                   graph.At(model_.SmallFrames()[0]).local));
+    gl->SetVisual(scene::kSmallModel, LoadMeshResource(320, scene::SideScene::kSmallScale, 317,
+                                                       graph.At(model_.SmallFrames()[0]).local));
     return gl;
 }
 

@@ -220,7 +220,8 @@ CSummaryPage::~CSummaryPage() {
 CSummaryScene* CSummaryPage::Scene() const { return static_cast<CSummaryScene*>(scene_.data()); }
 
 std::array<int, 3> CSummaryPage::ShownChannels() const {
-    return {selectors_[kVoltageSelector]->Index(), CpuTemp + selectors_[kTemperatureSelector]->Index(),
+    return {selectors_[kVoltageSelector]->Index(),
+            CpuTemp + selectors_[kTemperatureSelector]->Index(),
             CpuFan + selectors_[kFanSelector]->Index()};
 }
 
@@ -268,7 +269,8 @@ void CSummaryPage::PaintOnFrame(QPainter& painter) {
     const MonitorContext& context = frame_->Context();
     const std::array<int, 3> channels = ShownChannels();
     for (int line = 0; line < 3; ++line) {
-        const ValueLine value = SummaryValueLine(context.channels, context.readings, channels[line]);
+        const ValueLine value =
+            SummaryValueLine(context.channels, context.readings, channels[line]);
         const int n = static_cast<int>(value.text.size());
         const QPoint at(kValueBox.left() + (kValueBox.width() - n * cw) / 2,
                         kValueLineTops[line] + (17 - ch) / 2);
