@@ -83,7 +83,8 @@ struct RateCase {
 
 TEST(SummarySceneTest, CorridorRateChangesOnlyEveryThirtyTicks) {
     const RateCase cases[] = {
-        {0, 0.02}, {29, 0.02}, {30, 0.04}, {60, 0.24}, {89, 0.24}, {90, -0.24}, {199, -0.02}, {200, -0.02}, {210, 0.02},
+        {0, 0.02},   {29, 0.02},   {30, 0.04},   {60, 0.24},  {89, 0.24},
+        {90, -0.24}, {199, -0.02}, {200, -0.02}, {210, 0.02},
     };
     for (const RateCase& c : cases) {
         SummaryScene corridor;
@@ -167,8 +168,10 @@ TEST(CorridorTest, FiveGroupsWithTheirCornersTexturesAndNormals) {
         EXPECT_FALSE(allFront);
     }
     // Right wall: every corner, in order.
-    const double right[4][5] = {{1.4, -1.25, -50, 1, 0}, {1.4, -1.25, 50, 0, 0},
-                                {1.4, 1.25, 50, 0, 1},   {1.4, 1.25, -50, 1, 1}};
+    const double right[4][5] = {{1.4, -1.25, -50, 1, 0},
+                                {1.4, -1.25, 50, 0, 0},
+                                {1.4, 1.25, 50, 0, 1},
+                                {1.4, 1.25, -50, 1, 1}};
     for (int c = 0; c < 4; ++c) {
         const Corner& corner = groups[2].corners[c];
         ExpectNear(corner.position, {right[c][0], right[c][1], right[c][2]});
@@ -183,8 +186,8 @@ TEST(ShadeSettingsTest, FollowTheColourDepth) {
         ShadeSettings settings;
     };
     const DepthCase cases[] = {
-        {4, {false, 0, 0, 0, true}},    {8, {true, 0, 0, 0, true}},
-        {15, {true, 0, 0, 0, true}},    {16, {true, 32, 64, 32, false}},
+        {4, {false, 0, 0, 0, true}},       {8, {true, 0, 0, 0, true}},
+        {15, {true, 0, 0, 0, true}},       {16, {true, 32, 64, 32, false}},
         {24, {true, 256, 64, 256, false}}, {32, {true, 256, 64, 256, false}},
     };
     for (const DepthCase& c : cases) {

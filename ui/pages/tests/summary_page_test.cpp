@@ -1,8 +1,8 @@
 // The summary page on the offscreen platform: the value box texts and
 // colours, the selector buttons, the names, the scene's shape, and the page
 // and side panel without a 3D engine.
-#include "ui/pages/scene_view.h"
 #include "ui/pages/summary_page.h"
+#include "ui/pages/scene_view.h"
 #include "ui/pages/tests/fake_page_host.h"
 
 #include <QImage>
@@ -152,9 +152,9 @@ TEST_F(SummaryPageTest, ButtonsLabelsAndPlaces) {
 }
 
 TEST_F(SummaryPageTest, ValueBoxIsDarkGreenWithEachLineInItsColour) {
-    host.channels[P12V].supported = 0;         // red
-    host.channels[CpuTemp].checked = 0;        // white
-    host.channels[CpuFan].supported = 1;       // yellow
+    host.channels[P12V].supported = 0;    // red
+    host.channels[CpuTemp].checked = 0;   // white
+    host.channels[CpuFan].supported = 1;  // yellow
     host.channels[CpuFan].checked = 1;
     host.readings.fanRpm[0] = -1;
     const QImage image = PaintFrame();
@@ -211,9 +211,8 @@ TEST(SummarySceneShapeTest, TenCornersWithANotchOverTheValueBox) {
         bool inside;
     };
     const PointCase cases[] = {
-        {{10, 10}, true},   {{200, 160}, true},  {{460, 30}, true},
-        {{300, 10}, false},  {{430, 60}, false},  {{5, 150}, false},
-        {{466, 160}, false}, {{200, 40}, true},
+        {{10, 10}, true},   {{200, 160}, true}, {{460, 30}, true},   {{300, 10}, false},
+        {{430, 60}, false}, {{5, 150}, false},  {{466, 160}, false}, {{200, 40}, true},
     };
     for (const PointCase& c : cases) {
         EXPECT_EQ(region.contains(c.at), c.inside) << c.at.x() << "," << c.at.y();
