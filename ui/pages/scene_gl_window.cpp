@@ -231,7 +231,7 @@ QOpenGLTexture* SceneGlWindow::Texture(int id) {
         // QOpenGLTexture puts the picture's bottom row at v = 0, so v grows
         // upward as the scene's y does.
         texture = std::make_unique<QOpenGLTexture>(image.convertToFormat(QImage::Format_RGBA8888));
-        texture->setMinificationFilter(QOpenGLTexture::LinearMipMapLinear);
+        texture->setMinificationFilter(QOpenGLTexture::LinearMipMapNearest);
         texture->setMagnificationFilter(QOpenGLTexture::Linear);
         texture->setWrapMode(QOpenGLTexture::Repeat);
         texture->generateMipMaps();
@@ -274,7 +274,7 @@ void SceneGlWindow::paintGL() {
     const qreal ratio = devicePixelRatio();
     glViewport(0, 0, static_cast<GLsizei>(width() * ratio), static_cast<GLsizei>(height() * ratio));
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(depthTest_ ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
     if (!program_) {
         return;
     }
@@ -303,7 +303,11 @@ void SceneGlWindow::paintGL() {
         program_->setUniformValue("transform", QMatrix4x4());
         draw(backdrop_);
     }
-    glEnable(GL_DEPTH_TEST);
+    if (depthTest_) {
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     const QMatrix4x4 projection = Projection(viewport_);
     const scene::Transform view = graph_.WorldOf(camera_).Inverse();
     for (int frame = 1; frame < graph_.FrameCount(); ++frame) {

@@ -47,6 +47,9 @@ public:
     void SetBackground(int texture) { background_ = texture; }
     void SetVisual(int visual, std::vector<MeshPart> parts) { visuals_[visual] = std::move(parts); }
     void SetShades(const scene::ShadeSettings& shades) { shades_ = shades; }
+    // A scene seen from inside one convex model (the corridor) needs no
+    // depth test, which saves a depth read and write per pixel.
+    void SetDepthTest(bool on) { depthTest_ = on; }
     // True once the first frame was drawn.
     bool Drew() const { return drew_; }
 
@@ -75,6 +78,7 @@ private:
     Uploaded backdrop_;
     std::map<int, std::unique_ptr<QOpenGLTexture>> textures_;
     std::unique_ptr<QOpenGLShaderProgram> program_;
+    bool depthTest_ = true;
     bool drew_ = false;
 };
 

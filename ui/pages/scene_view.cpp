@@ -198,6 +198,7 @@ CSummaryScene::CSummaryScene(QWidget* parent)
 SceneGlWindow* CSummaryScene::MakeGl() {
     auto* gl = new SceneGlWindow(model_.Graph(), model_.Camera(), model_.View());
     gl->SetVisual(scene::kCorridor, CorridorParts());
+    gl->SetDepthTest(false);
     return gl;
 }
 
