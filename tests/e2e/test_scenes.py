@@ -82,6 +82,8 @@ class ScenesTest(unittest.TestCase):
                 self.assertGreater(len(colours(later)), 50, name)
                 self.assertNotEqual(first[name], later, "%s scene does not move" % name)
             self.assertTrue(mesa_mapped(s.program.pid))
+            # Both meshes were read (assimp is loaded only for that).
+            self.assertFalse([line for line in s.trace.snapshot() if "Mesh" in line])
             s.screenshot(os.path.join(harness.artifacts_dir(), "scenes.png"))
 
             # Outside the ten corners the page's picture shows: bottom left

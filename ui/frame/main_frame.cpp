@@ -82,7 +82,9 @@ CMainFrame::CMainFrame(MonitorContext& context)
         }
     });
 
-    sidePanel_ = new CSidePanelScene(this, context_.engine3D);
+    auto* sidePanel = new CSidePanelScene(this, context_.engine3D);
+    connect(sidePanel, &CSceneView::Started, this, &CMainFrame::UpdateIdleTimers);
+    sidePanel_ = sidePanel;
 
     for (int index = 0; index < kPageCount; ++index) {
         pages_[index] = CreatePage(index, this);

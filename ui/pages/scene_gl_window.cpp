@@ -10,9 +10,10 @@
 #include <QOpenGLShaderProgram>
 #include <QOpenGLTexture>
 
+#include <QLibrary>
+
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <limits>
@@ -44,6 +45,40 @@ void main() {
 )";
 
 constexpr int kFloatsPerCorner = 5;
+
+// Assimp's C interface, loaded only while the meshes are read: the library
+// and its own dependencies would otherwise add several megabytes to a
+// program that may never leave the tray.
+class AssimpLibrary {
+public:
+    AssimpLibrary() : library_(QStringLiteral("assimp"), 5) {
+        if (!library_.load()) {
+            TraceLine("Mesh reader not loaded: %s",
+                      library_.errorString().toLocal8Bit().constData());
+            return;
+        }
+        import_ = reinterpret_cast<ImportFn>(library_.resolve("aiImportFileFromMemory"));
+        release_ = reinterpret_cast<ReleaseFn>(library_.resolve("aiReleaseImport"));
+        error_ = reinterpret_cast<ErrorFn>(library_.resolve("aiGetErrorString"));
+    }
+    ~AssimpLibrary() { library_.unload(); }
+
+    bool Loaded() const { return import_ && release_ && error_; }
+    const aiScene* Import(const QByteArray& data, unsigned flags, const char* hint) const {
+        return import_(data.constData(), static_cast<unsigned>(data.size()), flags, hint);
+    }
+    void Release(const aiScene* scene) const { release_(scene); }
+    const char* Error() const { return error_(); }
+
+private:
+    using ImportFn = const aiScene* (*)(const char*, unsigned, unsigned, const char*);
+    using ReleaseFn = void (*)(const aiScene*);
+    using ErrorFn = const char* (*)();
+    QLibrary library_;
+    ImportFn import_ = nullptr;
+    ReleaseFn release_ = nullptr;
+    ErrorFn error_ = nullptr;
+};
 
 void PushCorner(std::vector<float>& out, const scene::Vec3& p, double u, double v) {
     out.insert(out.end(), {static_cast<float>(p.x), static_cast<float>(p.y),
@@ -91,12 +126,17 @@ std::vector<MeshPart> LoadMeshResource(int id, const std::array<double, 3>& scal
         return {};
     }
     const QByteArray data = file.readAll();
-    Assimp::Importer importer;
+    const AssimpLibrary assimp;
+    if (!assimp.Loaded()) {
+        return {};
+    }
     const aiScene* loaded =
-        importer.ReadFileFromMemory(data.constData(), static_cast<size_t>(data.size()),
-                                    aiProcess_Triangulate | aiProcess_PreTransformVertices, "x");
+        assimp.Import(data, aiProcess_Triangulate | aiProcess_PreTransformVertices, "x");
     if (!loaded || !loaded->mRootNode) {
-        TraceLine("Mesh %d cannot be read: %s", id, importer.GetErrorString());
+        TraceLine("Mesh %d cannot be read: %s", id, assimp.Error());
+        if (loaded) {
+            assimp.Release(loaded);
+        }
         return {};
     }
     // Assimp hands .x models over in right-handed axes; the scene keeps
@@ -142,6 +182,7 @@ std::vector<MeshPart> LoadMeshResource(int id, const std::array<double, 3>& scal
             }
         }
     }
+    assimp.Release(loaded);
     if (part.vertices.empty()) {
         return {};
     }

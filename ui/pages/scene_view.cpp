@@ -12,6 +12,7 @@
 #include <QOpenGLFunctions>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -80,9 +81,20 @@ void CSceneView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A view is on show only when its window is: the tray-only program
     // never gets this far.
-    if (!container_ && window()->isVisible()) {
-        StartEngine();
+    if (container_ || !window()->isVisible()) {
+        return;
     }
+    if (OpenGLEngineState() != EngineState::Untried || !displayOffersOpenGL_) {
+        StartEngine();
+        return;
+    }
+    // Making the first context loads the whole OpenGL stack, which takes a
+    // moment: the window paints itself first.
+    QTimer::singleShot(0, this, [this] {
+        if (!container_ && isVisible() && window()->isVisible()) {
+            StartEngine();
+        }
+    });
 }
 
 void CSceneView::StartEngine() {
@@ -111,6 +123,7 @@ void CSceneView::StartEngine() {
         container_->setMask(shape);
     }
     container_->show();
+    emit Started();
 }
 
 void CSceneView::TickAll() {

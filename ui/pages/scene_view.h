@@ -49,6 +49,8 @@ public:
 
 signals:
     void EngineMissing();
+    // The view has begun to draw: timer 8 has work now.
+    void Started();
 
 protected:
     CSceneView(QWidget* parent, bool displayOffersOpenGL, const QSize& device, int inset);
