@@ -339,7 +339,7 @@ void SceneGlWindow::paintGL() {
         glDrawArrays(GL_TRIANGLES, 0, mesh.count);
     };
 
-    if (backdrop_.vao) {
+    if (backdrop_.vao && backgroundShown_) {
         glDisable(GL_DEPTH_TEST);
         program_->setUniformValue("transform", QMatrix4x4());
         draw(backdrop_);

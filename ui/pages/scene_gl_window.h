@@ -45,6 +45,8 @@ public:
     ~SceneGlWindow() override;
 
     void SetBackground(int texture) { background_ = texture; }
+    // Whether the background picture is drawn behind the scene (default on).
+    void SetBackgroundShown(bool shown) { backgroundShown_ = shown; }
     void SetVisual(int visual, std::vector<MeshPart> parts) { visuals_[visual] = std::move(parts); }
     void SetShades(const scene::ShadeSettings& shades) { shades_ = shades; }
     // A scene seen from inside one convex model (the corridor) needs no
@@ -78,6 +80,7 @@ private:
     Uploaded backdrop_;
     std::map<int, std::unique_ptr<QOpenGLTexture>> textures_;
     std::unique_ptr<QOpenGLShaderProgram> program_;
+    bool backgroundShown_ = true;
     bool depthTest_ = true;
     bool drew_ = false;
 };

@@ -201,4 +201,8 @@ void SummaryScene::Tick() {
     viewport_.field = 0.46;
 }
 
+bool SummaryScene::CameraPastFarWall() const {
+    return graph_.At(camera_).local.origin.z >= 50 - viewport_.front;
+}
+
 }  // namespace corvane::scene

@@ -179,6 +179,9 @@ public:
     int Corridor() const { return corridor_; }
     const Viewport& View() const { return viewport_; }
     long Count() const { return n_; }
+    // The last few ticks of each flight put the camera at or past the far
+    // wall, where the corridor is out of sight.
+    bool CameraPastFarWall() const;
 
 private:
     SceneGraph graph_;

@@ -212,7 +212,18 @@ SceneGlWindow* CSummaryScene::MakeGl() {
     auto* gl = new SceneGlWindow(model_.Graph(), model_.Camera(), model_.View());
     gl->SetVisual(scene::kCorridor, CorridorParts());
     gl->SetDepthTest(false);
+    // Past the far wall the flight ends on the far wall's picture, not on
+    // a black frame, until the camera starts again at the entrance.
+    gl->SetBackground(162);
+    gl->SetBackgroundShown(model_.CameraPastFarWall());
     return gl;
+}
+
+void CSummaryScene::Tick() {
+    model_.Tick();
+    if (gl_) {
+        gl_->SetBackgroundShown(model_.CameraPastFarWall());
+    }
 }
 
 }  // namespace corvane

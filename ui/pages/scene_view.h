@@ -102,7 +102,7 @@ public:
     const scene::SummaryScene& Model() const { return model_; }
 
 protected:
-    void Tick() override { model_.Tick(); }
+    void Tick() override;
     void Advance(double dt) override { model_.Advance(dt); }
 
 private:

@@ -109,6 +109,14 @@ TEST(SummarySceneTest, CameraFliesTheCorridorAndStartsAgainAfterTick104) {
     EXPECT_DOUBLE_EQ(z[104], 54);
     EXPECT_DOUBLE_EQ(z[105], -50);
     EXPECT_DOUBLE_EQ(z[106], -49);
+    // The far wall at z = 50 is within the front plane (1) from z = 49 on.
+    SummaryScene flight;
+    for (int n = 0; n <= 104; ++n) {
+        flight.Tick();
+        EXPECT_EQ(flight.CameraPastFarWall(), n >= 99) << "tick " << n;
+    }
+    flight.Tick();
+    EXPECT_FALSE(flight.CameraPastFarWall());
     // Each tick's viewport: the whole device, field 0.46, default planes.
     EXPECT_EQ(corridor.View().width, 468);
     EXPECT_EQ(corridor.View().height, 172);
