@@ -2,6 +2,7 @@
 // colours, the selector buttons, the names, the scene's shape, and the page
 // and side panel without a 3D engine.
 #include "ui/pages/summary_page.h"
+#include "platform/display_probe.h"
 #include "ui/pages/scene_view.h"
 #include "ui/pages/tests/fake_page_host.h"
 
@@ -223,6 +224,8 @@ TEST(SummarySceneShapeTest, TenCornersWithANotchOverTheValueBox) {
 }
 
 TEST(NoEngineTest, PageHasNoSceneAndTheSidePanelShowsItsPicture) {
+    // Qt's offscreen platform, which these tests run on, never gets a GL view.
+    ASSERT_FALSE(DisplayOffersOpenGL());
     FakePageHost host;
     host.currentPage = 0;
     ASSERT_FALSE(host.context.engine3D);
