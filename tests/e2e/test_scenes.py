@@ -96,6 +96,19 @@ class ScenesTest(unittest.TestCase):
             self.assertNotEqual(s.pixel(x + 26 + 200, y + 123 + 100),
                                 picture_pixel(picture, 200, 123 + 100 - 66))
 
+    def test_exit_while_the_scenes_run_ends_cleanly(self):
+        # The views release their GL objects and windows on the way out.
+        with Session() as s:
+            self.show_window(s)
+            s.wait_trace("3D engine: OpenGL 3.3 core")
+            time.sleep(1)
+            icon = s.wait_tray_icon()
+            s.right_click(icon)
+            time.sleep(0.8)
+            s.x("xdotool", "key", "Up", "Return")  # "Exit", the menu's last item
+            self.assertEqual(s.program.wait(timeout=10), 0)
+            s.wait_trace("CCorvaneApp::ExitInstance()")
+
     def test_without_a_working_driver_the_side_panel_shows_its_picture(self):
         # GLX is there, but no driver can be loaded: decided when the first
         # context is made, and the program goes on without its scenes.
