@@ -58,6 +58,14 @@ int DisplayDepth() {
 
 EngineState OpenGLEngine(bool displayOffersOpenGL) {
     if (gEngine == EngineState::Untried) {
+        // Mesa's software renderer splits every frame among threads of its
+        // own; for two views this small the hand-over costs more than it
+        // saves (about a third of the scenes' CPU time under Xvfb).  It is
+        // read when the first context is made; hardware drivers ignore it,
+        // and a value the user set stays.
+        if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) {
+            qputenv("LP_NUM_THREADS", "0");
+        }
         gEngine = displayOffersOpenGL && CanMakeSceneContext() ? EngineState::Running
                                                                : EngineState::Missing;
         TraceLine(gEngine == EngineState::Running ? "3D engine: OpenGL 3.3 core"
