@@ -9,6 +9,7 @@
 #include "ui/frame/skin.h"
 #include "ui/frame/tray.h"
 #include "ui/pages/page_factory.h"
+#include "ui/pages/scene_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,19 +39,6 @@ void LineWithoutEnd(QPainter& painter, int x1, int y1, int x2, int y2) {
         painter.drawLine(x1, y1, x2 - dx, y2 - dy);
     }
 }
-
-// The side panel without a 3D engine: its still picture from the top-left.
-class SidePanel final : public QLabel {
-public:
-    explicit SidePanel(QWidget* parent) : QLabel(parent) {
-        setObjectName(QStringLiteral("sidePanel"));
-        setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        setLineWidth(1);
-        setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setGeometry(516, 140, 99, 285);
-        setPixmap(Bitmap(202));
-    }
-};
 
 }  // namespace
 
@@ -97,7 +85,9 @@ CMainFrame::CMainFrame(MonitorContext& context)
         }
     });
 
-    sidePanel_ = new SidePanel(this);
+    auto* sidePanel = new CSidePanelScene(this, context_.engine3D);
+    connect(sidePanel, &CSceneView::Started, this, &CMainFrame::UpdateIdleTimers);
+    sidePanel_ = sidePanel;
 
     for (int index = 0; index < 8; ++index) {
         pages_[index] = CreatePage(index, this);
@@ -200,7 +190,8 @@ void CMainFrame::BatchStoreReads() {
 
 void CMainFrame::UpdateIdleTimers() {
     // Timer 1 animates a tab nobody sees while the window is hidden or in
-    // Basic mode; timer 8 has work only while a line or an alarm is up.
+    // Basic mode; timer 8 has work only while a line or an alarm is up, or
+    // while a 3D scene is on show.
     if (isVisible() && mode_ == 1 && tabStrip_->Count() > 0) {
         if (!timers_[kTabAnimationTimer].isActive()) {
             timers_[kTabAnimationTimer].start(500);
@@ -220,7 +211,7 @@ void CMainFrame::UpdateIdleTimers() {
             timers_[usage].stop();
         }
     }
-    if (cycle_ && cycle_->NeedsTick()) {
+    if ((cycle_ && cycle_->NeedsTick()) || CSceneView::AnyAnimating()) {
         if (!timers_[kTickTimer].isActive()) {
             timers_[kTickTimer].start(50);
         }
@@ -255,7 +246,10 @@ void CMainFrame::OnTimer(int id) {
         pages_[id - 1]->Poll();
         break;
     case kTickTimer:
-        cycle_->Tick();
+        if (cycle_->NeedsTick()) {
+            cycle_->Tick();
+        }
+        CSceneView::TickAll();
         UpdateIdleTimers();
         break;
     default:

@@ -8,6 +8,7 @@
 #include "ui/pages/memory_module_page.h"
 #include "ui/pages/memory_usage_page.h"
 #include "ui/pages/setting_page.h"
+#include "ui/pages/summary_page.h"
 #include "ui/pages/temperature_page.h"
 #include "ui/pages/voltage_page.h"
 
@@ -17,6 +18,8 @@ std::unique_ptr<CMonitorPage> CreatePage(int index, PageHost* frame,
                                          const DeviceClassList* devices) {
     static const DeviceClassList kNoDevices;
     switch (index) {
+    case 0:
+        return std::make_unique<CSummaryPage>(frame);
     case 1:
         return std::make_unique<CVoltagePage>(frame);
     case 2:
