@@ -14,6 +14,7 @@ ACCESSIBLE = "org.a11y.atspi.Accessible"
 PROPERTIES = "org.freedesktop.DBus.Properties"
 
 CALL_TIMEOUT = 5  # seconds; a live program answers at once
+STATE_SHOWING = 25  # AT-SPI's state bit of an object that is on screen
 
 PROGRAM_ENV = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
 
@@ -57,8 +58,15 @@ class Texts:
                 continue
         return None
 
-    def names(self, app_name="Corvane"):
-        """The accessible names of every object of the application."""
+    def _showing(self, name, path):
+        obj = self.bus.get_object(name, path, introspect=False)
+        states = obj.GetState(dbus_interface=ACCESSIBLE, timeout=CALL_TIMEOUT)
+        return bool(int(states[0]) & (1 << STATE_SHOWING))
+
+    def names(self, app_name="Corvane", showing_only=False):
+        """The accessible names of every object of the application; with
+        `showing_only`, of those on screen (a hidden page's widgets and
+        everything under them are left out)."""
         app = self.application(app_name)
         if app is None:
             return []
@@ -71,6 +79,8 @@ class Texts:
                 continue
             seen.add(node)
             try:
+                if showing_only and node != app and not self._showing(*node):
+                    continue
                 found.append(self._name(*node))
                 todo.extend(self._children(*node))
             except dbus.DBusException:

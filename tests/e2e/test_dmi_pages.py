@@ -177,14 +177,15 @@ class DmiPagesTest(unittest.TestCase):
 class MissingDmiLibraryTest(unittest.TestCase):
     def test_missing_library_ends_with_255_and_a_message(self):
         with Session() as s:
-            # The sensor library beside the program, the DMI library not.
+            # The sensor and device libraries beside the program, the DMI library not.
             root = os.path.join(s.tmp, "no-tabulo")
             os.makedirs(os.path.join(root, "bin"))
             os.makedirs(os.path.join(root, "lib"))
             program = os.path.join(root, "bin", "corvane")
             shutil.copy(harness.CORVANE, program)
-            shutil.copy(os.path.join(harness.BUILD_DIR, "lib", "libsenvik.so"),
-                        os.path.join(root, "lib", "libsenvik.so"))
+            for library in ("libsenvik.so", "libdevrin.so"):
+                shutil.copy(os.path.join(harness.BUILD_DIR, "lib", library),
+                            os.path.join(root, "lib", library))
             proc = s.start(program=program)
             wait_for(lambda: "Libary file TABULO.DLL not found!" in s.log(proc), 15, "stderr text")
             box = s.wait_window("Corvane", timeout=15)
@@ -199,8 +200,9 @@ class MissingDmiLibraryTest(unittest.TestCase):
             os.makedirs(os.path.join(root, "lib"))
             program = os.path.join(root, "bin", "corvane")
             shutil.copy(harness.CORVANE, program)
-            shutil.copy(os.path.join(harness.BUILD_DIR, "lib", "libsenvik.so"),
-                        os.path.join(root, "lib", "libsenvik.so"))
+            for library in ("libsenvik.so", "libdevrin.so"):
+                shutil.copy(os.path.join(harness.BUILD_DIR, "lib", library),
+                            os.path.join(root, "lib", library))
             shutil.copy(os.path.join(harness.BUILD_DIR, "test-libs", "partial-tabulo",
                                      "libtabulo.so"), os.path.join(root, "lib", "libtabulo.so"))
             proc = s.start(program=program)

@@ -94,7 +94,7 @@ class UsagePagesTest(unittest.TestCase):
     def test_disk_usage_matches_df(self):
         with Session() as s:
             self.open_page(s, 4)
-            names = self.texts.names()
+            names = self.texts.names(showing_only=True)
             total, used = df_root()
             numbers = grouped_numbers(names)
             self.assertEqual(len(numbers), 2, names)
@@ -107,14 +107,15 @@ class UsagePagesTest(unittest.TestCase):
             self.assertIn("/", names)
             # The figures slide: the box text changes while the numbers stay.
             box = [n for n in names if n.replace(NBSP, " ").strip() == format(shown_used, ",")]
-            wait_for(lambda: box[0] not in self.texts.names(), 3, "the figure to slide")
+            wait_for(lambda: box[0] not in self.texts.names(showing_only=True), 3,
+                     "the figure to slide")
             s.screenshot(os.path.join(harness.artifacts_dir(), "disk-usage-page.png"))
             self.assertIsNone(s.program.poll())
 
     def test_memory_usage_matches_free(self):
         with Session() as s:
             self.open_page(s, 5)
-            names = self.texts.names()
+            names = self.texts.names(showing_only=True)
             total, used, swap_total, swap_used = free_b()
             numbers = grouped_numbers(names)
             self.assertEqual(len(numbers), 2, names)
