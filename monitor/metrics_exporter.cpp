@@ -10,6 +10,13 @@
 
 namespace corvane {
 
+namespace {
+
+// How early Qt may fire a coarse one-second timer.
+constexpr std::int64_t kTimerSlackMs = 50;
+
+}  // namespace
+
 MetricsExporter::MetricsExporter(MonitorContext& context, std::string folder, Reporter report,
                                  WallClock now)
     : context_(context),
@@ -47,7 +54,15 @@ void MetricsExporter::CategoryCycleDone(ChannelCategory category,
     // Written from the event loop rather than here: the categories whose
     // timers run out in the same wake-up (equal intervals merge) then go out
     // in one write, and the once-a-second gap needs no wake-up of its own.
-    deferred_.start(static_cast<int>(throttle_.DelayAt(clock_.elapsed())));
+    std::int64_t delay = throttle_.DelayAt(clock_.elapsed());
+    // The category timers are coarse: Qt fires a one-second timer up to 5 %
+    // early.  A cycle that little short of the second belongs to the next
+    // second's write; waiting out the rest would cost a wake-up of its own
+    // every second.
+    if (delay <= kTimerSlackMs) {
+        delay = 0;
+    }
+    deferred_.start(static_cast<int>(delay));
 }
 
 void MetricsExporter::WriteNow() {
