@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <malloc.h>
+
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -15,5 +17,9 @@ int main(int argc, char* argv[]) {
         })) {
         return app.ExitInstance(0);
     }
+    // Building the window decodes the art and reads the firmware and device
+    // tables once; give the heap that start-up left free back to the system,
+    // since the program then sits in the tray for the rest of the session.
+    malloc_trim(0);
     return app.ExitInstance(application.exec());
 }

@@ -57,6 +57,19 @@ def require(*tools):
         raise unittest.SkipTest("missing tools: " + ", ".join(missing))
 
 
+# Where the main window's controls are, from the top-left corner of its
+# client area: the Advanced group button, the Information group button and
+# the row of the page tabs.
+ADVANCED = (566, 88)
+INFORMATION = (450, 48)
+TAB_Y = 63 + 2 + 27
+
+
+def tab_center(i):
+    """The middle of the i-th tab of the page tab strip."""
+    return (24 + 2 + i * 63 + 31, TAB_Y)
+
+
 # The shutdown prompt's window title.
 PROMPT_TITLE = "Corvane - Shutdown"
 
@@ -407,6 +420,32 @@ class Session:
             return steady
         wait_for(check, timeout, "tray icon")
         return found[0]
+
+    def program_with_libraries(self, name, libraries):
+        """A copy of the program in <tmp>/<name>/bin with only `libraries` in
+        the lib/ folder beside it, where its RUNPATH looks: a library given
+        as a bare name comes from the build's lib/, one with a folder as it
+        is.  Returns the program's path."""
+        root = os.path.join(self.tmp, name)
+        os.makedirs(os.path.join(root, "bin"))
+        os.makedirs(os.path.join(root, "lib"))
+        program = os.path.join(root, "bin", "corvane")
+        shutil.copy(CORVANE, program)
+        for library in libraries:
+            source = library if os.sep in library else os.path.join(BUILD_DIR, "lib", library)
+            shutil.copy(source, os.path.join(root, "lib", os.path.basename(library)))
+        return program
+
+    def open_advanced(self, icon_timeout=15):
+        """Opens the main window from the tray icon and selects the Advanced
+        view: (window, x, y) with the window's top-left corner."""
+        icon = self.wait_tray_icon(timeout=icon_timeout)
+        self.double_click(icon)
+        frame = self.wait_window("Corvane")
+        time.sleep(0.5)
+        x, y = self.geometry(frame)[:2]
+        self.click_at(x + ADVANCED[0], y + ADVANCED[1])
+        return frame, x, y
 
     def double_click(self, window):
         x, y, w, h = self.geometry(window)

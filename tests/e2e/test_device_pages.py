@@ -11,22 +11,15 @@ import unittest
 
 import a11y
 import harness
-from harness import Session, wait_for
+from harness import INFORMATION, Session, tab_center, wait_for
 
 DESKTOP = os.path.join(harness.SOURCE_DIR, "devrin", "tests", "data", "desktop.umockdev")
 NO_UDEV = os.path.join(harness.BUILD_DIR, "lib", "libdevrin_no_udev.so")
 
 # Client coordinates of the main window.
-ADVANCED = (566, 88)
-INFORMATION = (450, 48)
-TAB_Y = 63 + 2 + 27
 STORAGE_TAB, DEVICE_TAB = 0, 2
 # The tree: (29, 128), 464 x 287, inside a 2-pixel sunken edge.
 TREE = (29, 128, 464, 287)
-
-
-def tab_center(i):
-    return (24 + 2 + i * 63 + 31, TAB_Y)
 
 
 def desktop_listing():
@@ -80,12 +73,7 @@ class DevicePagesTest(unittest.TestCase):
         self.addCleanup(self.texts.close)
         env.update(a11y.PROGRAM_ENV)
         proc = s.start(wrapper=wrapper, **env)
-        icon = s.wait_tray_icon(timeout=15)
-        s.double_click(icon)
-        frame = s.wait_window("Corvane")
-        time.sleep(0.5)
-        origin = s.geometry(frame)[:2]
-        s.click_at(origin[0] + ADVANCED[0], origin[1] + ADVANCED[1])
+        frame, *origin = s.open_advanced()
         time.sleep(0.3)
         s.click_at(origin[0] + INFORMATION[0], origin[1] + INFORMATION[1])
         time.sleep(0.3)
@@ -145,13 +133,7 @@ class DevicePagesTest(unittest.TestCase):
     def test_missing_device_library_ends_with_255_and_a_message(self):
         with Session() as s:
             # The program with its sensor library but no device library.
-            root = os.path.join(s.tmp, "nodevices")
-            os.makedirs(os.path.join(root, "bin"))
-            os.makedirs(os.path.join(root, "lib"))
-            program = os.path.join(root, "bin", "corvane")
-            shutil.copy(harness.CORVANE, program)
-            shutil.copy(os.path.join(harness.BUILD_DIR, "lib", "libsenvik.so"),
-                        os.path.join(root, "lib", "libsenvik.so"))
+            program = s.program_with_libraries("nodevices", ["libsenvik.so"])
             proc = s.start(program=program)
             box = s.wait_window("Corvane", timeout=15)
             wait_for(lambda: "Libary file DEVRIN.DLL not found!" in s.log(proc), 5, "stderr text")

@@ -10,7 +10,7 @@ import unittest
 
 import a11y
 import harness
-from harness import Session, wait_for
+from harness import INFORMATION, Session, tab_center, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TABLES = os.path.join(HERE, "dmi_tables.sh")
@@ -20,14 +20,8 @@ OLD = "gigabyte-ga-ma74gmt-s2-award-2010"
 MODERN = "lenovo-thinkpad-t480s-2019"
 
 # Client coordinates of the main window.
-ADVANCED = (566, 88)
-INFORMATION = (450, 48)
 MEMORY_TAB = 1
 DMI_TAB = 3
-
-
-def tab_center(i):
-    return (24 + 2 + i * 63 + 31, 63 + 2 + 27)
 
 
 def id_files(folder, fields):
@@ -69,12 +63,7 @@ class DmiPagesTest(unittest.TestCase):
         wrapper = ["unshare", "-m", "--propagation", "private", TABLES,
                    os.path.join(DUMPS, dump + ".bin"), ids, who]
         s.start(wrapper=wrapper, **extra)
-        icon = s.wait_tray_icon(timeout=20)
-        s.double_click(icon)
-        frame = s.wait_window("Corvane")
-        time.sleep(0.5)
-        x, y = s.geometry(frame)[:2]
-        s.click_at(x + ADVANCED[0], y + ADVANCED[1])
+        frame, x, y = s.open_advanced(icon_timeout=20)
         time.sleep(0.5)
         s.click_at(x + INFORMATION[0], y + INFORMATION[1])
         time.sleep(0.5)
@@ -178,14 +167,7 @@ class MissingDmiLibraryTest(unittest.TestCase):
     def test_missing_library_ends_with_255_and_a_message(self):
         with Session() as s:
             # The sensor and device libraries beside the program, the DMI library not.
-            root = os.path.join(s.tmp, "no-tabulo")
-            os.makedirs(os.path.join(root, "bin"))
-            os.makedirs(os.path.join(root, "lib"))
-            program = os.path.join(root, "bin", "corvane")
-            shutil.copy(harness.CORVANE, program)
-            for library in ("libsenvik.so", "libdevrin.so"):
-                shutil.copy(os.path.join(harness.BUILD_DIR, "lib", library),
-                            os.path.join(root, "lib", library))
+            program = s.program_with_libraries("no-tabulo", ["libsenvik.so", "libdevrin.so"])
             proc = s.start(program=program)
             wait_for(lambda: "Libary file TABULO.DLL not found!" in s.log(proc), 15, "stderr text")
             box = s.wait_window("Corvane", timeout=15)
@@ -195,16 +177,9 @@ class MissingDmiLibraryTest(unittest.TestCase):
 
     def test_library_without_an_entry_point_is_refused_by_name(self):
         with Session() as s:
-            root = os.path.join(s.tmp, "partial")
-            os.makedirs(os.path.join(root, "bin"))
-            os.makedirs(os.path.join(root, "lib"))
-            program = os.path.join(root, "bin", "corvane")
-            shutil.copy(harness.CORVANE, program)
-            for library in ("libsenvik.so", "libdevrin.so"):
-                shutil.copy(os.path.join(harness.BUILD_DIR, "lib", library),
-                            os.path.join(root, "lib", library))
-            shutil.copy(os.path.join(harness.BUILD_DIR, "test-libs", "partial-tabulo",
-                                     "libtabulo.so"), os.path.join(root, "lib", "libtabulo.so"))
+            partial = os.path.join(harness.BUILD_DIR, "test-libs", "partial-tabulo", "libtabulo.so")
+            program = s.program_with_libraries("partial",
+                                               ["libsenvik.so", "libdevrin.so", partial])
             proc = s.start(program=program)
             text = "Libary file TABULO.DLL has no entry point DMI_BiosVendor!"
             wait_for(lambda: text in s.log(proc), 15, "stderr text")

@@ -64,9 +64,9 @@ class ScenesTest(unittest.TestCase):
 
     def test_scenes_are_textured_and_move_only_after_the_window_is_shown(self):
         with Session() as s:
-            x, y, (mapped, rss) = self.show_window(s)
+            # The tray's size is measured by bench/idle; here: no driver yet.
+            x, y, (mapped, _) = self.show_window(s)
             self.assertEqual(mapped, [], "Mesa loaded while only in the tray")
-            self.assertLess(rss, 40 * 1024, "tray RSS")
             s.wait_trace("3D engine: OpenGL 3.3 core")
             views = {"side": SIDE, "summary": SUMMARY}
             first = {}

@@ -9,15 +9,7 @@ import unittest
 
 import a11y
 import harness
-from harness import Session, wait_for
-
-# Client coordinates of the main window.
-ADVANCED = (566, 88)
-TAB_Y = 63 + 2 + 27
-
-
-def tab_center(i):
-    return (24 + 2 + i * 63 + 31, TAB_Y)
+from harness import Session, tab_center, wait_for
 
 
 # The +12V chart: 180 x 165 at (25, 233); its plot lies inside a 2-pixel edge.
@@ -72,12 +64,7 @@ class SensorPagesTest(unittest.TestCase):
             self.addCleanup(self.texts.close)
             start_args.update(a11y.PROGRAM_ENV)
         s.start(**start_args)
-        icon = s.wait_tray_icon(timeout=15)
-        s.double_click(icon)
-        frame = s.wait_window("Corvane")
-        time.sleep(0.5)
-        x, y = s.geometry(frame)[:2]
-        s.click_at(x + ADVANCED[0], y + ADVANCED[1])
+        frame, x, y = s.open_advanced()
         time.sleep(1.5)  # a poll or two
         return x, y
 

@@ -7,11 +7,7 @@ import time
 import unittest
 
 import harness
-from harness import Session, wait_for
-
-# Client coordinates of the main window.
-ADVANCED = (566, 88)
-TAB_Y = 63 + 2 + 27
+from harness import Session, tab_center, wait_for
 
 # The page font here is 7 pixels wide: B = 15 w + 55, C = 16 w + 147,
 # D = C + 3 w + 92; nine channels on the W83627HF give rows of 24.
@@ -26,10 +22,6 @@ APPLY = (D + 5 + 17, 201 + 29)
 PLOT_X, PLOT_Y, PLOT_H = 27, 235, 161
 RED = (255, 0, 0)
 BLACK = (0, 0, 0)
-
-
-def tab_center(i):
-    return (24 + 2 + i * 63 + 31, TAB_Y)
 
 
 def p12v_row(volts):
@@ -56,12 +48,7 @@ def stored(s, name):
 class SettingPageTest(unittest.TestCase):
     def open_setting_page(self, s):
         s.start()
-        icon = s.wait_tray_icon(timeout=15)
-        s.double_click(icon)
-        frame = s.wait_window("Corvane")
-        time.sleep(0.5)
-        x, y = s.geometry(frame)[:2]
-        s.click_at(x + ADVANCED[0], y + ADVANCED[1])
+        frame, x, y = s.open_advanced()
         time.sleep(0.5)
         s.click_at(x + tab_center(6)[0], y + tab_center(6)[1])
         time.sleep(1.0)

@@ -93,13 +93,8 @@ class StartUpTest(unittest.TestCase):
 
     def test_library_without_an_entry_point_is_refused_by_name(self):
         with Session() as s:
-            root = os.path.join(s.tmp, "partial")
-            os.makedirs(os.path.join(root, "bin"))
-            os.makedirs(os.path.join(root, "lib"))
-            program = os.path.join(root, "bin", "corvane")
-            shutil.copy(harness.CORVANE, program)
-            shutil.copy(os.path.join(harness.BUILD_DIR, "test-libs", "partial", "libsenvik.so"),
-                        os.path.join(root, "lib", "libsenvik.so"))
+            program = s.program_with_libraries(
+                "partial", [os.path.join(harness.BUILD_DIR, "test-libs", "partial", "libsenvik.so")])
             proc = s.start(program=program)
             box = s.wait_window("Corvane", timeout=15)
             wait_for(lambda: "DRV_PWRFanSpeed" in s.log(proc), 5, "stderr text")

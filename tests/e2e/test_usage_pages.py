@@ -10,15 +10,9 @@ import unittest
 
 import a11y
 import harness
-from harness import Session, wait_for
+from harness import Session, tab_center, wait_for
 
-ADVANCED = (566, 88)
-TAB_Y = 63 + 2 + 27
 NBSP = "\u00a0"
-
-
-def tab_center(i):
-    return (24 + 2 + i * 63 + 31, TAB_Y)
 
 
 def cpu_times():
@@ -60,12 +54,7 @@ class UsagePagesTest(unittest.TestCase):
         self.texts = a11y.Texts(s.session_bus)
         self.addCleanup(self.texts.close)
         s.start(**a11y.PROGRAM_ENV)
-        icon = s.wait_tray_icon(timeout=15)
-        s.double_click(icon)
-        frame = s.wait_window("Corvane")
-        time.sleep(0.5)
-        x, y = s.geometry(frame)[:2]
-        s.click_at(x + ADVANCED[0], y + ADVANCED[1])
+        frame, x, y = s.open_advanced()
         time.sleep(0.5)
         s.click_at(x + tab_center(tab)[0], y + tab_center(tab)[1])
         time.sleep(1.5)
