@@ -66,15 +66,6 @@ std::string StoreMessage(const std::string& path, int rc, const std::string& why
 
 }  // namespace
 
-bool ValueStore::WriteAll(const Values& values) {
-    for (const auto& [name, data] : values) {
-        if (!Write(name, data)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string ResolveStateDir(std::string* error, const std::string& systemDir) {
     if (const char* dir = std::getenv("CORVANE_STATE_DIR"); dir && *dir) {
         if (UsableDir(dir, 0700)) {

@@ -34,7 +34,16 @@ public:
     virtual bool Write(std::string_view name, std::string_view data) = 0;
     // Writes values that belong together (a channel's two limits): all of
     // them or, where the store allows it, none.
-    virtual bool WriteAll(const Values& values);
+    // Inline, like the rest of this interface, so the core that uses it
+    // needs nothing of the SQLite store to link.
+    virtual bool WriteAll(const Values& values) {
+        for (const auto& [name, data] : values) {
+            if (!Write(name, data)) {
+                return false;
+            }
+        }
+        return true;
+    }
     // Text of the last failure, for the user; it names the store.
     virtual std::string LastError() const = 0;
     // The reads between BeginReads and EndReads may share one snapshot of
