@@ -117,13 +117,7 @@ class InstalledPackage(unittest.TestCase):
     def test_installed_program_from_root_folder(self):
         with Session() as s:
             # Help goes to the desktop's opener; a stand-in records the page.
-            bin_dir = os.path.join(s.tmp, "fake-bin")
-            os.makedirs(bin_dir)
-            record = os.path.join(s.tmp, "opened")
-            with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
-                f.write("#!/bin/sh\necho \"$@\" > %s\n" % record)
-            os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
-            path = bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin")
+            path, record = s.fake_opener()
             proc = s.start(cwd="/", program="/usr/bin/corvane", PATH=path)
             icon = s.wait_tray_icon(timeout=20)
             s.double_click(icon)

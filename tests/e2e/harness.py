@@ -421,6 +421,18 @@ class Session:
         wait_for(check, timeout, "tray icon")
         return found[0]
 
+    def fake_opener(self):
+        """A stand-in for the desktop's opener (xdg-open) that records what it
+        was asked to open.  Returns (PATH with it first, the record file)."""
+        bin_dir = os.path.join(self.tmp, "fake-bin")
+        os.makedirs(bin_dir)
+        record = os.path.join(self.tmp, "opened")
+        opener = os.path.join(bin_dir, "xdg-open")
+        with open(opener, "w") as f:
+            f.write("#!/bin/sh\necho \"$@\" > %s\n" % record)
+        os.chmod(opener, 0o755)
+        return bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"), record
+
     def program_with_libraries(self, name, libraries):
         """A copy of the program in <tmp>/<name>/bin with only `libraries` in
         the lib/ folder beside it, where its RUNPATH looks: a library given

@@ -216,16 +216,10 @@ class WindowTest(unittest.TestCase):
 
     def test_help_opens_the_page_under_the_working_directory(self):
         with Session() as s:
-            # A stand-in for the desktop's opener records what it was asked to open.
-            bin_dir = os.path.join(s.tmp, "fake-bin")
-            os.makedirs(bin_dir)
-            record = os.path.join(s.tmp, "opened")
-            with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
-                f.write("#!/bin/sh\necho \"$@\" > %s\n" % record)
-            os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+            path, record = s.fake_opener()
             work = os.path.join(s.tmp, "elsewhere")
             os.makedirs(work)
-            s.start(cwd=work, PATH=bin_dir + ":" + os.environ["PATH"])
+            s.start(cwd=work, PATH=path)
             x, y = self.open_window(s)
             s.click_at(x + 516 + 2, y + 100 + 2)   # a corner outside the ellipse: nothing
             time.sleep(0.5)
