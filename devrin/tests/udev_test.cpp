@@ -22,16 +22,13 @@
 #include <vector>
 
 #include "devrin/devrin.h"
+#include "tests/support/run_program.h"
 
 extern char** environ;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test_support::RunResult;
 
 class TempDir {
 public:
@@ -56,57 +53,11 @@ private:
     std::filesystem::path path_;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs argv without a shell, standard output and error to files in dir;
 // extraEnv entries are added to the environment.
 RunResult RunProgram(const TempDir& dir, const std::vector<std::string>& argv,
                      const std::vector<std::string>& extraEnv = {}) {
-    const std::string outPath = dir.Path("run.out");
-    const std::string errPath = dir.Path("run.err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    // The umockdev preload library comes before a sanitizer runtime, and its
-    // own allocations are not ours to judge.
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
-            envStrings.push_back(*e);
-    }
-    envStrings.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
-    envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> env;
-    for (std::string& e : envStrings)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-
-    RunResult result;
-    pid_t pid;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return result;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadFile(outPath);
-    result.err = ReadFile(errPath);
-    return result;
+    return test_support::RunProgram(dir.Path("."), argv, extraEnv);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -5,6 +5,7 @@
 #include "app/channels.h"
 #include "senvik/senvik.h"
 #include "senvik/tests/test_files.h"
+#include "tests/support/run_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,64 +30,11 @@ using testing::HasSubstr;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<size_t>(n));
-    return text;
-}
+using test_support::RunResult;
 
 // Runs argv without a shell; stdout and stderr go to files in dir.
 RunResult RunProgram(const TempDir& dir, const std::vector<std::string>& argv) {
-    const std::string outPath = (dir.path() / "run.out").string();
-    const std::string errPath = (dir.path() / "run.err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    // The umockdev preload library comes before a sanitizer runtime, and its
-    // own allocations are not ours to judge.
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
-            envStrings.push_back(*e);
-    envStrings.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
-    std::vector<char*> env;
-    for (std::string& e : envStrings)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-
-    RunResult result;
-    pid_t pid;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return result;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    for (auto [path, text] : {std::pair{outPath, &result.out}, std::pair{errPath, &result.err}}) {
-        const int fd = open(path.c_str(), O_RDONLY);
-        *text = ReadAll(fd);
-        close(fd);
-    }
-    return result;
+    return test_support::RunProgram(dir.path().string(), argv);
 }
 
 // One hwmon chip: its parent device (path under /devices, subsystem) and the
