@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace corvane {
 
@@ -152,6 +153,9 @@ SqliteValueStore::~SqliteValueStore() {
     sqlite3_finalize(writeStmt_);
     sqlite3_finalize(keyStmt_);
     sqlite3_finalize(addStmt_);
+    sqlite3_finalize(beginStmt_);
+    sqlite3_finalize(commitStmt_);
+    sqlite3_finalize(versionStmt_);
     sqlite3_close(db_);
 }
 
@@ -163,9 +167,15 @@ bool SqliteValueStore::Prepare() {
         "SELECT 1 FROM registry_keys WHERE path = ?1",
         // Filling a key never replaces what is there.
         "INSERT OR IGNORE INTO registry_values(key, name, type, data) VALUES(?1, ?2, 'REG_SZ', ?3)",
+        "BEGIN",
+        "COMMIT",
+        // Changes with every commit of another connection, never with ours.
+        "PRAGMA data_version",
     };
-    sqlite3_stmt** stmts[] = {&readStmt_, &writeStmt_, &keyStmt_, &addStmt_};
-    for (int i = 0; i < 4; ++i) {
+    sqlite3_stmt** stmts[] = {&readStmt_,  &writeStmt_,  &keyStmt_,    &addStmt_,
+                              &beginStmt_, &commitStmt_, &versionStmt_};
+    static_assert(std::size(sql) == std::size(stmts));
+    for (std::size_t i = 0; i < std::size(sql); ++i) {
         if (sqlite3_prepare_v3(db_, sql[i], -1, SQLITE_PREPARE_PERSISTENT, stmts[i], nullptr) !=
             SQLITE_OK) {
             lastError_ = sqlite3_errmsg(db_);
@@ -179,15 +189,13 @@ void SqliteValueStore::Fail(int rc, bool writing) {
     lastError_ = StoreMessage(path_, rc, sqlite3_errmsg(db_), writing);
 }
 
-void SqliteValueStore::BeginReads() {
-    if (readBatches_++ == 0) {
-        // A deferred transaction takes the file's shared lock at the first
-        // read and keeps it, with the page cache, until EndReads.  Without
-        // it every read is a transaction of its own: a lock, a check of the
-        // file's change counter and an unlock each.
-        snapshotOpen_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
+int SqliteValueStore::StepOnce(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc;
 }
+
+void SqliteValueStore::BeginReads() { ++readBatches_; }
 
 void SqliteValueStore::EndReads() {
     if (readBatches_ > 0 && --readBatches_ == 0) {
@@ -196,15 +204,34 @@ void SqliteValueStore::EndReads() {
 }
 
 void SqliteValueStore::EndSnapshot() {
+    batchReads_ = BatchReads::Unchecked;
     if (snapshotOpen_) {
         snapshotOpen_ = false;
-        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        StepOnce(commitStmt_);
     }
+}
+
+void SqliteValueStore::CheckVersion() {
+    // A deferred transaction takes the file's shared lock at its first
+    // statement and keeps it until EndReads, so the values read in the
+    // batch belong to one state of the file.
+    snapshotOpen_ = StepOnce(beginStmt_) == SQLITE_DONE;
+    long long version = -1;
+    if (sqlite3_step(versionStmt_) == SQLITE_ROW) {
+        version = sqlite3_column_int64(versionStmt_, 0);
+    }
+    sqlite3_reset(versionStmt_);
+    if (version < 0 || version != cachedVersion_) {
+        cache_.clear();
+        cachedVersion_ = version;
+    }
+    batchReads_ = version >= 0 ? BatchReads::Cached : BatchReads::Direct;
 }
 
 template <typename Body>
 bool SqliteValueStore::InTransaction(Body body) {
     EndSnapshot();
+    cache_.clear();
     // IMMEDIATE takes the write lock at once, so a store locked by another
     // process fails here (after the busy timeout) before anything changed.
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -279,6 +306,19 @@ bool SqliteValueStore::WriteAll(const Values& values) {
 }
 
 ValueStore::ReadStatus SqliteValueStore::Read(std::string_view name, std::string* data) {
+    if (readBatches_ > 0 && batchReads_ == BatchReads::Unchecked) {
+        CheckVersion();
+    }
+    const bool cached = readBatches_ > 0 && batchReads_ == BatchReads::Cached;
+    if (cached) {
+        if (auto it = cache_.find(name); it != cache_.end()) {
+            if (!it->second) {
+                return ReadStatus::Missing;
+            }
+            *data = *it->second;
+            return ReadStatus::Ok;
+        }
+    }
     sqlite3_bind_text(readStmt_, 1, kSettingsKey, -1, SQLITE_STATIC);
     sqlite3_bind_text(readStmt_, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
     int rc = sqlite3_step(readStmt_);
@@ -294,11 +334,16 @@ ValueStore::ReadStatus SqliteValueStore::Read(std::string_view name, std::string
     }
     sqlite3_reset(readStmt_);
     sqlite3_clear_bindings(readStmt_);
+    if (cached && status != ReadStatus::Failed) {
+        cache_.emplace(std::string(name),
+                       status == ReadStatus::Ok ? std::optional<std::string>(*data) : std::nullopt);
+    }
     return status;
 }
 
 bool SqliteValueStore::Write(std::string_view name, std::string_view data) {
     EndSnapshot();
+    cache_.clear();
     sqlite3_bind_text(writeStmt_, 1, kSettingsKey, -1, SQLITE_STATIC);
     sqlite3_bind_text(writeStmt_, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
     sqlite3_bind_blob(writeStmt_, 3, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);

@@ -3,7 +3,9 @@
 #ifndef CORVANE_APP_VALUE_STORE_H
 #define CORVANE_APP_VALUE_STORE_H
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +74,9 @@ inline constexpr int kStoreBusyTimeoutMs = 3000;
 
 // The store is the file registry.db; every read sees what another process
 // committed before it, because each statement runs in its own transaction.
+// In a batch of reads one look at the file's version tells whether anybody
+// committed since the last batch; when nobody did, the values read then are
+// answered from memory.
 class SqliteValueStore final : public ValueStore {
 public:
     // Opens or creates the database at `path`.  A file that is not a
@@ -108,6 +113,12 @@ private:
     void Fail(int rc, bool writing);
     // Ends the read snapshot of an open batch, so a write starts afresh.
     void EndSnapshot();
+    // Opens the batch's snapshot and drops the remembered values when the
+    // file changed since they were read.  When the file's version cannot be
+    // read the batch reads the file for every value.
+    void CheckVersion();
+    // Runs a statement without rows (BEGIN, COMMIT) and resets it.
+    int StepOnce(sqlite3_stmt* stmt);
 
     sqlite3* db_;
     std::string path_;
@@ -115,9 +126,19 @@ private:
     sqlite3_stmt* writeStmt_ = nullptr;
     sqlite3_stmt* keyStmt_ = nullptr;
     sqlite3_stmt* addStmt_ = nullptr;
+    sqlite3_stmt* beginStmt_ = nullptr;
+    sqlite3_stmt* commitStmt_ = nullptr;
+    sqlite3_stmt* versionStmt_ = nullptr;
     std::string lastError_;
     int readBatches_ = 0;        // nesting of BeginReads
     bool snapshotOpen_ = false;  // a read transaction of the batch is open
+    enum class BatchReads { Unchecked, Cached, Direct };
+    BatchReads batchReads_ = BatchReads::Unchecked;
+    // Values read in earlier batches (no value: the name is missing), good
+    // while the file's data version is still `cachedVersion_`.  Our own
+    // writes leave that version as it is, so they drop what they change.
+    std::map<std::string, std::optional<std::string>, std::less<>> cache_;
+    long long cachedVersion_ = -1;
 };
 
 // The folder that holds registry.db: $CORVANE_STATE_DIR when set, else

@@ -334,6 +334,50 @@ TEST_F(StoreTest, BatchedReadsShareASnapshotThatOurOwnWriteEnds) {
     EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P12V), kUpper), 13.1);
 }
 
+// Batches answer from memory what an earlier batch read, but never a value
+// that somebody changed in between: another process's commit, our own write,
+// a value added where there was none, a value removed.
+TEST_F(StoreTest, BatchesNeverAnswerWithAValueChangedSinceItWasRead) {
+    auto store = Open();
+    ASSERT_TRUE(store->FillKey({{"A", "one"}, {"B", "two"}})) << store->LastError();
+    auto batchRead = [&](const char* name) {
+        StoreReadBatch batch(*store);
+        std::string data;
+        const ValueStore::ReadStatus status = store->Read(name, &data);
+        EXPECT_NE(status, ValueStore::ReadStatus::Failed) << store->LastError();
+        return status == ValueStore::ReadStatus::Ok ? data : std::string("<missing>");
+    };
+    EXPECT_EQ(batchRead("A"), "one");
+    EXPECT_EQ(batchRead("A"), "one");
+    EXPECT_EQ(batchRead("C"), "<missing>");
+
+    WriteRaw(DbPath(), "A", "uno");
+    EXPECT_EQ(batchRead("A"), "uno");
+    WriteRaw(DbPath(), "C", "tres");
+    EXPECT_EQ(batchRead("C"), "tres");
+
+    ASSERT_TRUE(store->Write("B", "dos"));
+    EXPECT_EQ(batchRead("B"), "dos");
+    {
+        StoreReadBatch batch(*store);
+        std::string data;
+        ASSERT_EQ(store->Read("A", &data), ValueStore::ReadStatus::Ok);
+        ASSERT_TRUE(store->WriteAll({{"A", "eins"}, {"B", "zwei"}}));
+        ASSERT_EQ(store->Read("A", &data), ValueStore::ReadStatus::Ok);
+        EXPECT_EQ(data, "eins");
+    }
+    EXPECT_EQ(batchRead("B"), "zwei");
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "DELETE FROM registry_values WHERE name = 'C'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(batchRead("C"), "<missing>");
+    EXPECT_EQ(batchRead("A"), "eins");
+}
+
 TEST_F(StoreTest, BadValuesGiveTheLastGoodValueOrTheDefaultAndAreReportedOnce) {
     auto store = Open();
     ChannelTable channels = kChipDefaults[W83627HF];
