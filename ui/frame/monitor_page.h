@@ -6,7 +6,9 @@
 // wires them to its own slots, draws its captions onto the client area from
 // PaintOnFrame, which the frame's paint calls for the current page after the
 // skin, and is polled by the frame's category timers whether it is shown or
-// not.
+// not.  A poll keeps the page's figures and history; the texts it writes only
+// while they are on screen, since a hidden text costs the tray-idle program
+// its formatting for nothing.
 #ifndef CORVANE_UI_FRAME_MONITOR_PAGE_H
 #define CORVANE_UI_FRAME_MONITOR_PAGE_H
 
@@ -64,7 +66,9 @@ public:
     explicit CMonitorPage(PageHost* frame) : frame_(frame) {}
     ~CMonitorPage() override = default;
 
-    // Makes the page's controls visible; safe to call again and again.
+    // Makes the page's controls visible and writes its texts from the latest
+    // figures; safe to call again and again.  The frame also calls it when
+    // the window comes back from the tray.
     virtual void Show() = 0;
     virtual void Hide() = 0;
     // One poll of the page's category timer.

@@ -48,6 +48,7 @@ bool CTwoChannelPage::Visible(int index) const {
 
 void CTwoChannelPage::Show() {
     ShowChannelPair(*interval_, charts_, texts_, {Visible(0), Visible(1)});
+    WriteValueTexts();
 }
 
 void CTwoChannelPage::Hide() { HideChannelPair(*interval_, charts_, texts_); }
@@ -69,9 +70,21 @@ void CTwoChannelPage::Poll() {
         charts_[index]->AddSample(readings.Value(table_.firstChannel + index));
         charts_[index]->RepaintPlot();
     }
+    polled_ = true;
+    WriteValueTexts();
+}
+
+void CTwoChannelPage::WriteValueTexts() {
+    // Before the first poll there is no value to show.
+    if (!polled_) {
+        return;
+    }
+    const SensorReadings& readings = frame_->Context().readings;
     for (int index = 0; index < 2; ++index) {
-        texts_[index]->setText(
-            table_.valueText(index, readings.Value(table_.firstChannel + index)));
+        if (texts_[index]->isVisible()) {
+            texts_[index]->setText(
+                table_.valueText(index, readings.Value(table_.firstChannel + index)));
+        }
     }
 }
 

@@ -67,8 +67,12 @@ public:
 
 private:
     bool Visible(int index) const;
+    // Writes the value texts that are on screen; a hidden text is written
+    // by the next Show instead.
+    void WriteValueTexts();
 
     const TwoChannelPageTable& table_;
+    bool polled_ = false;
     std::unique_ptr<IntervalRow> interval_;
     std::array<CHistoryChart*, 2> charts_{};
     std::array<QLabel*, 6> texts_{};

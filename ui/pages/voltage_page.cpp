@@ -1,6 +1,7 @@
 #include "ui/pages/voltage_page.h"
 
 #include "app/monitor_context.h"
+#include "ui/frame/skin.h"
 #include "ui/pages/history_chart.h"
 
 #include <QComboBox>
@@ -56,6 +57,7 @@ CVoltagePage::CVoltagePage(PageHost* frame) : CMonitorPage(frame) {
     interval_ = std::make_unique<IntervalRow>(frame, this, kVoltageInterval, kVoltageTimer, 155);
 
     selector_ = new QComboBox(parent);
+    StyleControl(selector_);
     selector_->hide();
     selector_->setGeometry(201, 123, 120, 20);
     selector_->setEditable(false);
@@ -98,6 +100,7 @@ void CVoltagePage::Show() {
     selector_->show();
     const VoltagePair& pair = kVoltagePairs[pair_];
     ShowChannelPair(*interval_, ShownCharts(), texts_, {Visible(pair.left), Visible(pair.right)});
+    WriteValueTexts();
 }
 
 void CVoltagePage::Hide() {
@@ -141,9 +144,24 @@ void CVoltagePage::Poll() {
         charts_[channel]->AddSample(readings.value[channel]);
         charts_[channel]->RepaintPlot();
     }
+    polled_ = true;
+    WriteValueTexts();
+}
+
+void CVoltagePage::WriteValueTexts() {
+    // Before the first poll there is no value to show.
+    if (!polled_) {
+        return;
+    }
+    const SensorReadings& readings = frame_->Context().readings;
     const VoltagePair& pair = kVoltagePairs[pair_];
-    texts_[kLeftValue]->setText(FormatC("%s:%.3fV", pair.leftName, readings.value[pair.left]));
-    texts_[kRightValue]->setText(FormatC("%s:%.3fV", pair.rightName, readings.value[pair.right]));
+    if (texts_[kLeftValue]->isVisible()) {
+        texts_[kLeftValue]->setText(FormatC("%s:%.3fV", pair.leftName, readings.value[pair.left]));
+    }
+    if (texts_[kRightValue]->isVisible()) {
+        texts_[kRightValue]->setText(
+            FormatC("%s:%.3fV", pair.rightName, readings.value[pair.right]));
+    }
 }
 
 void CVoltagePage::OnPairSelected(int selected) {

@@ -64,8 +64,12 @@ private slots:
 private:
     bool Visible(ChannelId channel) const;
     std::array<CHistoryChart*, 2> ShownCharts() const;
+    // Writes the shown pair's value texts that are on screen; a hidden text
+    // is written by the next Show instead.
+    void WriteValueTexts();
 
     int pair_ = 0;
+    bool polled_ = false;
     QComboBox* selector_ = nullptr;
     std::unique_ptr<IntervalRow> interval_;
     std::array<CHistoryChart*, 6> charts_{};

@@ -107,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(SensorPages, IntervalTest,
 TEST(VoltagePage, PollStoresAllSixAndShowsThePairOnShow) {
     FakePageHost host;
     CVoltagePage page(&host);
+    host.client.show();
+    page.Show();
     Script().volts[0] = 12.096;
     Script().volts[1] = -11.9996;
     Script().volts[5] = 1.75;
@@ -171,6 +173,46 @@ TEST(VoltagePage, ShowHideAndPairChange) {
     EXPECT_TRUE(page.Text(0)->isHidden());
 }
 
+// In the tray every sensor page is polled each second; a hidden page keeps
+// its figures and history but formats no text until it is shown again.
+TEST(SensorPages, AHiddenPageWritesItsTextsOnlyWhenShownAgain) {
+    FakePageHost host;
+    CVoltagePage volts(&host);
+    CFanSpeedPage fans(&host);
+    host.client.show();
+    volts.Show();
+    fans.Show();
+    volts.Hide();
+    fans.Hide();
+    EXPECT_EQ(Text(volts.Text(CVoltagePage::kLeftValue)), "");  // nothing polled yet
+    Script().volts[0] = 12.096;
+    Script().rpm[0] = 4560;
+    volts.Poll();
+    fans.Poll();
+    EXPECT_EQ(Text(volts.Text(CVoltagePage::kLeftValue)), "");
+    EXPECT_EQ(Text(fans.Text(0)), "");
+    EXPECT_EQ(volts.Chart(P12V)->Count(), 1);
+    EXPECT_EQ(fans.Chart(0)->Count(), 1);
+
+    Script().volts[0] = 12.2;
+    Script().rpm[0] = 4620;
+    volts.Poll();
+    fans.Poll();
+    volts.Show();
+    fans.Show();
+    EXPECT_EQ(Text(volts.Text(CVoltagePage::kLeftValue)), "+12V:12.200V");
+    EXPECT_EQ(Text(fans.Text(0)), "CPU:4620 RPM");
+
+    // The window in the tray hides every page with it.
+    host.client.hide();
+    Script().rpm[0] = 4700;
+    fans.Poll();
+    EXPECT_EQ(Text(fans.Text(0)), "CPU:4620 RPM");
+    host.client.show();
+    fans.Show();
+    EXPECT_EQ(Text(fans.Text(0)), "CPU:4700 RPM");
+}
+
 TEST(VoltagePage, AnUncheckedChannelLeavesAtTheNextShowButKeepsPolling) {
     FakePageHost host;
     CVoltagePage page(&host);
@@ -229,6 +271,8 @@ TEST(TemperaturePage, ValueTextsTruncateCelsiusAndFahrenheit) {
     };
     FakePageHost host;
     CTemperaturePage page(&host);
+    host.client.show();
+    page.Show();
     for (const Case& c : cases) {
         Script().celsius[0] = Script().celsius[1] = c.celsius;
         page.Poll();
@@ -284,6 +328,8 @@ TEST(TemperaturePage, AChipWithoutSystemTemperatureShowsOnlyTheCpuHalf) {
 TEST(FanSpeedPage, ValueAndLimitTexts) {
     FakePageHost host;
     CFanSpeedPage page(&host);
+    host.client.show();
+    page.Show();
     Script().rpm[0] = 4560;
     Script().rpm[1] = -1;
     page.Poll();
