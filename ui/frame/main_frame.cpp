@@ -47,14 +47,10 @@ CMainFrame::CMainFrame(MonitorContext& context)
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       context_(context),
       fixedFont_(corvane::FixedFont()),
-      charSize_(FixedCharSize()),
-      skin_(Bitmap(200)),
-      pageBackdrop_(Bitmap(201)),
-      basicPicture_(Bitmap(160)) {
+      charSize_(FixedCharSize()) {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QStringLiteral("Corvane"));
     setWindowIcon(Icon(kTrayIconNormal));
-    setStyleSheet(ControlStyleSheet());
     setFixedSize(640, 480);
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (int id = 1; id < static_cast<int>(timers_.size()); ++id) {
@@ -258,6 +254,12 @@ void CMainFrame::OnTimer(int id) {
 }
 
 void CMainFrame::paintEvent(QPaintEvent*) {
+    if (!artLoaded_) {
+        artLoaded_ = true;
+        skin_ = Bitmap(200);
+        pageBackdrop_ = Bitmap(201);
+        basicPicture_ = Bitmap(160);
+    }
     QPainter painter(this);
     const int w = width();
     const int h = height();
@@ -487,6 +489,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The page on show wrote nothing while the window was away; bring its
+    // figures up to date before the window is painted.
+    if (built_) {
+        pages_[CurrentPageIndex()]->Show();
+    }
     UpdateIdleTimers();
 }
 

@@ -83,6 +83,9 @@ private:
     MonitorContext& context_;
     QFont fixedFont_;
     QSize charSize_;
+    // The window's own art, decoded at its first paint: a program that stays
+    // in the tray never needs these 2.6 MB.
+    bool artLoaded_ = false;
     QPixmap skin_;
     QPixmap pageBackdrop_;
     QPixmap basicPicture_;

@@ -3,6 +3,7 @@
 #include "res/resource_paths.h"
 
 #include <QFile>
+#include <QWidget>
 
 namespace corvane {
 
@@ -41,6 +42,11 @@ QString ControlStyleSheet() {
         "QComboBox QAbstractItemView {"
         " color: #f2f2f2; background: #3c4149; border: 1px solid #15171b;"
         " selection-color: #ffffff; selection-background-color: #2e6b3a; outline: 0px; }");
+}
+
+void StyleControl(QWidget* control) {
+    static const QString sheet = ControlStyleSheet();
+    control->setStyleSheet(sheet);
 }
 
 QCursor Cursor(int id) {

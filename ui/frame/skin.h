@@ -12,6 +12,8 @@
 
 class QPainter;
 
+class QWidget;
+
 namespace corvane {
 
 // ":/res/bitmap/<id>.png" and friends; a null image when the art is missing.
@@ -27,6 +29,10 @@ QCursor Cursor(int id);  // hot spot (0, 0)
 // groove starts a few pixels into the control, clear of the caption that
 // ends right at the control's left edge.
 QString ControlStyleSheet();
+// Gives one slider or drop-down list that style.  Set on each control rather
+// than on the window, so the window's many other widgets keep the plain
+// style and carry none of the style sheet's per-widget rules.
+void StyleControl(QWidget* control);
 
 }  // namespace corvane
 

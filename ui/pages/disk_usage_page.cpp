@@ -1,5 +1,6 @@
 #include "ui/pages/disk_usage_page.h"
 
+#include "ui/frame/skin.h"
 #include "ui/pages/page_canvas.h"
 #include "ui/pages/sensor_page_parts.h"
 
@@ -150,6 +151,7 @@ CDiskUsagePage::CDiskUsagePage(PageHost* frame, DriveSources sources)
     const QFont& font = frame->FixedFont();
 
     driveList_ = new QComboBox(parent);
+    StyleControl(driveList_);
     driveList_->hide();
     driveList_->setObjectName(QStringLiteral("driveList"));
     driveList_->setGeometry(kListX, kListY, kListWidth, 20);

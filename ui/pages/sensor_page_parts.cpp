@@ -1,6 +1,7 @@
 #include "ui/pages/sensor_page_parts.h"
 
 #include "app/monitor_context.h"
+#include "ui/frame/skin.h"
 #include "ui/pages/history_chart.h"
 
 #include <QFontMetrics>
@@ -52,6 +53,7 @@ IntervalRow::IntervalRow(PageHost* frame, QObject* owner, SettingItem settingIte
     QWidget* parent = frame->ClientArea();
 
     slider_ = new QSlider(Qt::Horizontal, parent);
+    StyleControl(slider_);
     slider_->hide();
     slider_->setGeometry(x + 4, sliderY, 150, 28);
     slider_->setRange(kMinInterval, kMaxInterval);

@@ -2,6 +2,7 @@
 
 #include "app/monitor_context.h"
 #include "ui/frame/navigation.h"
+#include "ui/frame/skin.h"
 #include "ui/pages/chart_mapping.h"
 #include "ui/pages/history_chart.h"
 #include "ui/pages/sensor_page_parts.h"
@@ -247,6 +248,7 @@ CSettingPage::CSettingPage(PageHost* frame) : CMonitorPage(frame) {
         edge->setGeometry(L.M + 32 * w, 123 + 22 * i, 150, 20);
         Colour(edge, kBoxText);
         auto* slider = new QSlider(Qt::Horizontal, edge);
+        StyleControl(slider);
         slider->setObjectName(ControlName(kIntervalSliderId + i));
         slider->setGeometry(edge->contentsRect());
         slider->setRange(kMinInterval, kMaxInterval);

@@ -5,10 +5,12 @@
 #include "ui/frame/main_frame.h"
 #include "ui/frame/skin.h"
 #include "ui/frame/tray.h"
+#include "ui/pages/voltage_page.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFontInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSlider>
 #include <QTest>
@@ -155,6 +157,28 @@ TEST_F(FrameTest, UsageTimersRunOnlyForTheirPageOnShow) {
     EXPECT_TRUE(frame_->TimerRunning(kCpuUsageTimer));
 }
 
+// In the tray the pages keep polling but write no text; the window that
+// comes back shows the latest figures at once, not those of when it left.
+TEST_F(FrameTest, AWindowBackFromTheTrayShowsTheLatestFigures) {
+    static double volts = 12.096;
+    api_.vinP12Voltage = [] { return volts; };
+    frame_->show();
+    QTest::mousePress(Button(1003), Qt::LeftButton);
+    QTest::mouseRelease(Button(1003), Qt::LeftButton);
+    auto* page = dynamic_cast<CVoltagePage*>(frame_->Page(1));
+    ASSERT_NE(page, nullptr);
+    page->Poll();
+    QLabel* value = page->Text(CVoltagePage::kLeftValue);
+    EXPECT_EQ(value->text(), QStringLiteral("+12V:12.096V"));
+
+    frame_->hide();
+    volts = 11.5;
+    page->Poll();
+    EXPECT_EQ(value->text(), QStringLiteral("+12V:12.096V"));
+    frame_->show();
+    EXPECT_EQ(value->text(), QStringLiteral("+12V:11.500V"));
+}
+
 TEST_F(FrameTest, PressingALampLabelActsAsItsButton) {
     struct Case {
         int button;
@@ -189,9 +213,13 @@ TEST_F(FrameTest, PressingALampLabelActsAsItsButton) {
 TEST_F(FrameTest, SliderLeavesRoomForTheCaptionBeforeIt) {
     // The pages put "Update screen per" right up to the slider's left edge:
     // neither the groove nor the handle at the lowest value may touch it.
-    QSlider* slider = new QSlider(Qt::Horizontal, frame_.get());
-    slider->setGeometry(0, 0, 150, 28);
-    slider->setRange(1, 60);
+    // Every slider of the window is styled (a sensor page's interval here).
+    const QList<QSlider*> sliders = frame_->findChildren<QSlider*>();
+    ASSERT_FALSE(sliders.isEmpty());
+    QSlider* slider = sliders.front();
+    for (QSlider* other : sliders) {
+        EXPECT_EQ(other->styleSheet(), ControlStyleSheet()) << other->objectName().toStdString();
+    }
     slider->setValue(1);
     slider->ensurePolished();
     const QColor unpainted(255, 0, 255);
