@@ -1,6 +1,9 @@
 #include "platform/proc_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <poll.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,7 +11,8 @@
 
 namespace corvane {
 
-ProcFile::ProcFile(std::string path) : path_(std::move(path)) {}
+ProcFile::ProcFile(std::string path, bool mountTable)
+    : path_(std::move(path)), mountTable_(mountTable) {}
 
 ProcFile::~ProcFile() {
     if (fd_ >= 0) {
@@ -22,6 +26,10 @@ std::optional<std::string> ProcFile::Read() {
         if (fd_ < 0) {
             return std::nullopt;
         }
+        // Only the kernel's own mount tables report their changes; a copy
+        // of one in a plain file (a test's) is read every time.
+        struct statfs fs {};
+        changeEvents_ = mountTable_ && ::fstatfs(fd_, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
     }
     // The kernel makes these files afresh at every read from offset 0.
     std::string text;
@@ -37,6 +45,7 @@ std::optional<std::string> ProcFile::Read() {
             }
             ::close(fd_);
             fd_ = -1;
+            changeEvents_ = false;
             return std::nullopt;
         }
         if (got == 0) {
@@ -46,6 +55,17 @@ std::optional<std::string> ProcFile::Read() {
         offset += got;
     }
     return text;
+}
+
+bool ProcFile::MayHaveChanged() {
+    if (fd_ < 0 || !changeEvents_) {
+        return true;
+    }
+    // The event is the namespace's mount counter moving past what this
+    // descriptor last saw; the poll itself moves the descriptor on.
+    pollfd event{fd_, POLLPRI, 0};
+    const int ready = ::poll(&event, 1, 0);
+    return ready != 0;
 }
 
 }  // namespace corvane

@@ -3,10 +3,17 @@
 #include "platform/cpu_usage.h"
 #include "platform/fixed_drives.h"
 #include "platform/memory_status.h"
+#include "platform/proc_file.h"
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -134,6 +141,48 @@ TEST(FixedDrives, SizesOfARealMountAndAVanishedOne) {
     EXPECT_LE(root->totalFreeBytes, root->totalBytes);
     EXPECT_LE(root->freeBytesForCaller, root->totalFreeBytes);
     EXPECT_FALSE(QueryDriveSize("/nonexistent/corvane-vanished-mount"));
+}
+
+// The disk page asks the kernel whether the mount table changed instead of
+// making the whole table afresh three times a second.  Run in a mount
+// namespace of its own, so the mount is nobody else's.
+TEST(MountTable, AMountOrUnmountIsReportedOnceAndOnlyThen) {
+    char folder[] = "/tmp/corvane-mount-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            _exit(77);
+        }
+        ProcFile table("/proc/self/mounts", true);
+        int faults = 0;
+        faults |= table.MayHaveChanged() ? 0 : 1;  // nothing read yet
+        faults |= table.Read() ? 0 : 2;
+        faults |= table.MayHaveChanged() ? 4 : 0;
+        if (mount("corvane-test", folder, "tmpfs", 0, "size=64k") != 0) {
+            _exit(77);
+        }
+        faults |= table.MayHaveChanged() ? 0 : 8;
+        faults |= table.MayHaveChanged() ? 16 : 0;  // reported once
+        const std::optional<std::string> text = table.Read();
+        faults |= text && text->find(folder) != std::string::npos ? 0 : 32;
+        umount(folder);
+        faults |= table.MayHaveChanged() ? 0 : 64;
+        // A copy of a table in a plain file can tell nothing.
+        ProcFile copy(kData + "/mounts", true);
+        faults |= copy.Read() && copy.MayHaveChanged() ? 0 : 128;
+        _exit(faults);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    rmdir(folder);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "no mount namespace of our own here (needs root)";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "fault bits " << WEXITSTATUS(status);
 }
 
 }  // namespace

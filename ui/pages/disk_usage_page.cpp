@@ -144,8 +144,17 @@ DiskPie MakeDiskPie(double total, double used, int cx, int cy) {
     return pie;
 }
 
+bool SamePie(const DiskPie& a, const DiskPie& b) {
+    auto same = [](const PieSection& x, const PieSection& y) {
+        return x.kind == y.kind && x.ellipse == y.ellipse && x.startDegrees == y.startDegrees &&
+               x.spanDegrees == y.spanDegrees;
+    };
+    return a.side == b.side && a.top == b.top && a.hasWedge == b.hasWedge &&
+           same(a.sideWedge, b.sideWedge) && same(a.topWedge, b.topWedge);
+}
+
 CDiskUsagePage::CDiskUsagePage(PageHost* frame, DriveSources sources)
-    : CMonitorPage(frame), sources_(std::move(sources)), mountTable_(sources_.mountTable) {
+    : CMonitorPage(frame), sources_(std::move(sources)), mountTable_(sources_.mountTable, true) {
     frame->SetTimer(kDiskUsageTimer, 300);
     QWidget* parent = frame->ClientArea();
     const QFont& font = frame->FixedFont();
@@ -181,6 +190,9 @@ CDiskUsagePage::CDiskUsagePage(PageHost* frame, DriveSources sources)
 CDiskUsagePage::~CDiskUsagePage() = default;
 
 void CDiskUsagePage::RefreshDrives(bool force) {
+    if (!force && !mountTable_.MayHaveChanged()) {
+        return;
+    }
     std::optional<std::string> table = mountTable_.Read();
     if (!table) {
         table = std::string();
@@ -261,13 +273,15 @@ void CDiskUsagePage::Hide() {
 void CDiskUsagePage::Poll() {
     const size_t before = drives_.size();
     const std::string chosen = drives_.empty() ? "" : drives_[selected_].mountPoint;
-    const double previousFree = drives_.empty() ? 0.0 : Free(drives_[selected_].size);
+    const DriveSize previous = drives_.empty() ? DriveSize{} : drives_[selected_].size;
     RefreshDrives(false);
     QueryAll();
     if (drives_.size() != before || (!drives_.empty() && drives_[selected_].mountPoint != chosen)) {
         frame_->InvalidateClient(QRect(20, 60, 480, 366));
         RepaintPie(false);
-    } else if (!drives_.empty() && Free(drives_[selected_].size) != previousFree) {
+    } else if (!drives_.empty() && !SamePie(MakeDiskPie(Total(previous), Used(previous), 0, 0),
+                                            MakeDiskPie(Total(drives_[selected_].size),
+                                                        Used(drives_[selected_].size), 0, 0))) {
         // The same drive: only the pie itself changes, not the canvas
         // around it.
         RepaintPie(true);

@@ -67,6 +67,9 @@ struct DiskPie {
 };
 // The pie of a drive around the client centre (cx, cy).
 DiskPie MakeDiskPie(double total, double used, int cx, int cy);
+// Whether two pies draw the same pixels: a few bytes more or less on a
+// drive seldom move its wedge by a whole pixel.
+bool SamePie(const DiskPie& a, const DiskPie& b);
 
 class CDiskUsagePage final : public CMonitorPage {
     Q_OBJECT
@@ -77,8 +80,8 @@ public:
     void Show() override;
     void Hide() override;
     // Timer 6, only while the page is on show: every drive queried again,
-    // the figures moved, the pie repainted when the chosen drive's free
-    // bytes changed, and the list refreshed when the mount table changed.
+    // the figures moved, the pie repainted when the chosen drive's wedge
+    // moved, and the list refreshed when the mount table changed.
     void Poll() override;
     void PaintOnFrame(QPainter& painter) override;
     void Draw(QPainter& painter, const QRect& client);

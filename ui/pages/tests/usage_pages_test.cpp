@@ -162,6 +162,31 @@ protected:
     FakePageHost host;
 };
 
+// The chosen drive's pie is repainted three times a second only when its
+// wedge moves by a pixel, not whenever a few bytes were written.
+TEST(DiskUsage, APieIsTheSameUntilItsWedgeMoves) {
+    const double tera = 1e12;
+    struct Case {
+        double total, usedA, usedB;
+        bool same;
+    } cases[] = {
+        {tera, tera / 2, tera / 2 + 4096, true},
+        {tera, 0.3 * tera, 0.3 * tera + 1e6, true},
+        {tera, tera / 2, 0.6 * tera, false},
+        {tera, 0, 0.01 * tera, true},   // too thin a wedge to draw yet
+        {tera, 0, 0.05 * tera, false},  // the first visible wedge
+        {0, 0, 0, true},
+        {0, 0, tera, false},  // a drive that had no size now has a wedge
+    };
+    for (const Case& c : cases) {
+        const double totalB = c.total == 0 && c.usedB > 0 ? c.usedB * 2 : c.total;
+        EXPECT_EQ(
+            SamePie(MakeDiskPie(c.total, c.usedA, 230, 91), MakeDiskPie(totalB, c.usedB, 230, 91)),
+            c.same)
+            << c.usedA << " / " << c.usedB;
+    }
+}
+
 TEST_F(DiskPageTest, ListsDrivesAndRedrawsAtOnceOnAChoice) {
     CDiskUsagePage page(&host, sources);
     ASSERT_EQ(host.timers.size(), 1u);
