@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -148,7 +149,49 @@ std::unique_ptr<SqliteValueStore> SqliteValueStore::Open(const std::string& path
     return store;
 }
 
+SqliteValueStore::SqliteValueStore(sqlite3* db, std::string path)
+    : db_(db), path_(std::move(path)) {
+    // Any write to the folder: the database, its journal or write-ahead log,
+    // a file put in its place.  Without a watch (the system's limit reached)
+    // every batch looks at the database.
+    folderWatch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (folderWatch_ >= 0) {
+        const std::size_t slash = path_.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+        if (inotify_add_watch(folderWatch_, folder.c_str(),
+                              IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVE | IN_CLOSE_WRITE |
+                                  IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
+            ::close(folderWatch_);
+            folderWatch_ = -1;
+        }
+    }
+}
+
+bool SqliteValueStore::FolderChanged() {
+    if (folderWatch_ < 0) {
+        return true;
+    }
+    bool changed = false;
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+        const ssize_t got = ::read(folderWatch_, events, sizeof events);
+        if (got > 0) {
+            changed = true;
+            continue;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        // EAGAIN: nothing more queued.  Anything else (an overflowed queue
+        // reads as an event): look at the database.
+        return changed || (got < 0 && errno != EAGAIN);
+    }
+}
+
 SqliteValueStore::~SqliteValueStore() {
+    if (folderWatch_ >= 0) {
+        ::close(folderWatch_);
+    }
     sqlite3_finalize(readStmt_);
     sqlite3_finalize(writeStmt_);
     sqlite3_finalize(keyStmt_);
@@ -212,6 +255,10 @@ void SqliteValueStore::EndSnapshot() {
 }
 
 void SqliteValueStore::CheckVersion() {
+    if (!FolderChanged() && cachedVersion_ >= 0) {
+        batchReads_ = BatchReads::Cached;
+        return;
+    }
     // A deferred transaction takes the file's shared lock at its first
     // statement and keeps it until EndReads, so the values read in the
     // batch belong to one state of the file.

@@ -104,7 +104,7 @@ public:
     ReadStatus ReadText(std::string_view name, std::string* text) { return Read(name, text); }
 
 private:
-    SqliteValueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    SqliteValueStore(sqlite3* db, std::string path);
     bool Prepare();
     // Runs `body` between BEGIN IMMEDIATE and COMMIT; rolls back on failure.
     template <typename Body>
@@ -139,6 +139,11 @@ private:
     // writes leave that version as it is, so they drop what they change.
     std::map<std::string, std::optional<std::string>, std::less<>> cache_;
     long long cachedVersion_ = -1;
+    // Watches the store's folder: while no file in it changed since the last
+    // batch, the remembered values stand without a look at the database (one
+    // read of this descriptor instead of a lock, a check and an unlock).
+    int folderWatch_ = -1;
+    bool FolderChanged();
 };
 
 // The folder that holds registry.db: $CORVANE_STATE_DIR when set, else

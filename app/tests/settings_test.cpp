@@ -378,6 +378,41 @@ TEST_F(StoreTest, BatchesNeverAnswerWithAValueChangedSinceItWasRead) {
     EXPECT_EQ(batchRead("A"), "eins");
 }
 
+// While nothing in the store's folder changed, a batch does not even look at
+// the database: a program holding it locked, without writing, does not hold
+// up the monitoring's reads of values it read before.
+TEST_F(StoreTest, BatchesOfUnchangedValuesDoNotWaitForALockedDatabase) {
+    std::string error;
+    auto store = SqliteValueStore::Open(DbPath(), &error, 200);
+    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(store->FillKey({{"A", "one"}})) << store->LastError();
+    std::string data;
+    {
+        StoreReadBatch batch(*store);
+        ASSERT_EQ(store->Read("A", &data), ValueStore::ReadStatus::Ok);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        StoreReadBatch batch(*store);
+        EXPECT_EQ(store->Read("A", &data), ValueStore::ReadStatus::Ok) << store->LastError();
+        EXPECT_EQ(data, "one");
+        // What was never read must come from the file, which is locked.
+        EXPECT_EQ(store->Read("B", &data), ValueStore::ReadStatus::Failed);
+    }
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE registry_values SET data = 'uno' WHERE name = 'A'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    {
+        StoreReadBatch batch(*store);
+        ASSERT_EQ(store->Read("A", &data), ValueStore::ReadStatus::Ok) << store->LastError();
+        EXPECT_EQ(data, "uno");
+    }
+}
+
 TEST_F(StoreTest, BadValuesGiveTheLastGoodValueOrTheDefaultAndAreReportedOnce) {
     auto store = Open();
     ChannelTable channels = kChipDefaults[W83627HF];
