@@ -254,6 +254,11 @@ void SqliteValueStore::EndSnapshot() {
     }
 }
 
+void SqliteValueStore::StartWrite() {
+    EndSnapshot();
+    cache_.clear();
+}
+
 void SqliteValueStore::CheckVersion() {
     if (!FolderChanged() && cachedVersion_ >= 0) {
         batchReads_ = BatchReads::Cached;
@@ -277,8 +282,7 @@ void SqliteValueStore::CheckVersion() {
 
 template <typename Body>
 bool SqliteValueStore::InTransaction(Body body) {
-    EndSnapshot();
-    cache_.clear();
+    StartWrite();
     // IMMEDIATE takes the write lock at once, so a store locked by another
     // process fails here (after the busy timeout) before anything changed.
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -389,8 +393,7 @@ ValueStore::ReadStatus SqliteValueStore::Read(std::string_view name, std::string
 }
 
 bool SqliteValueStore::Write(std::string_view name, std::string_view data) {
-    EndSnapshot();
-    cache_.clear();
+    StartWrite();
     sqlite3_bind_text(writeStmt_, 1, kSettingsKey, -1, SQLITE_STATIC);
     sqlite3_bind_text(writeStmt_, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
     sqlite3_bind_blob(writeStmt_, 3, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);

@@ -74,9 +74,9 @@ inline constexpr int kStoreBusyTimeoutMs = 3000;
 
 // The store is the file registry.db; every read sees what another process
 // committed before it, because each statement runs in its own transaction.
-// In a batch of reads one look at the file's version tells whether anybody
-// committed since the last batch; when nobody did, the values read then are
-// answered from memory.
+// A batch of reads answers the values read in earlier batches from memory
+// while nothing in the store's folder was written since; after a write, one
+// look at the file's version tells whether another process committed.
 class SqliteValueStore final : public ValueStore {
 public:
     // Opens or creates the database at `path`.  A file that is not a
@@ -111,8 +111,13 @@ private:
     bool InTransaction(Body body);
     // Records the failure `rc` of a read or a write as the user's message.
     void Fail(int rc, bool writing);
-    // Ends the read snapshot of an open batch, so a write starts afresh.
+    // Ends the read snapshot of an open batch.
     void EndSnapshot();
+    // A write starts afresh: no snapshot, nothing remembered.
+    void StartWrite();
+    // Reads what the folder watch queued; true when anything in the folder
+    // was written (or the watch cannot tell).
+    bool FolderChanged();
     // Opens the batch's snapshot and drops the remembered values when the
     // file changed since they were read.  When the file's version cannot be
     // read the batch reads the file for every value.
@@ -143,7 +148,6 @@ private:
     // batch, the remembered values stand without a look at the database (one
     // read of this descriptor instead of a lock, a check and an unlock).
     int folderWatch_ = -1;
-    bool FolderChanged();
 };
 
 // The folder that holds registry.db: $CORVANE_STATE_DIR when set, else

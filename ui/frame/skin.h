@@ -11,7 +11,6 @@
 #include "platform/painting.h"
 
 class QPainter;
-
 class QWidget;
 
 namespace corvane {

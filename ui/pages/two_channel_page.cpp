@@ -70,13 +70,12 @@ void CTwoChannelPage::Poll() {
         charts_[index]->AddSample(readings.Value(table_.firstChannel + index));
         charts_[index]->RepaintPlot();
     }
-    polled_ = true;
     WriteValueTexts();
 }
 
 void CTwoChannelPage::WriteValueTexts() {
-    // Before the first poll there is no value to show.
-    if (!polled_) {
+    // Before the first poll (no sample in the charts) there is no value to show.
+    if (charts_[0]->Count() == 0) {
         return;
     }
     const SensorReadings& readings = frame_->Context().readings;

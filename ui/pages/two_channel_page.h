@@ -72,7 +72,6 @@ private:
     void WriteValueTexts();
 
     const TwoChannelPageTable& table_;
-    bool polled_ = false;
     std::unique_ptr<IntervalRow> interval_;
     std::array<CHistoryChart*, 2> charts_{};
     std::array<QLabel*, 6> texts_{};

@@ -144,13 +144,12 @@ void CVoltagePage::Poll() {
         charts_[channel]->AddSample(readings.value[channel]);
         charts_[channel]->RepaintPlot();
     }
-    polled_ = true;
     WriteValueTexts();
 }
 
 void CVoltagePage::WriteValueTexts() {
-    // Before the first poll there is no value to show.
-    if (!polled_) {
+    // Before the first poll (no sample in the charts) there is no value to show.
+    if (charts_[P12V]->Count() == 0) {
         return;
     }
     const SensorReadings& readings = frame_->Context().readings;

@@ -69,7 +69,6 @@ private:
     void WriteValueTexts();
 
     int pair_ = 0;
-    bool polled_ = false;
     QComboBox* selector_ = nullptr;
     std::unique_ptr<IntervalRow> interval_;
     std::array<CHistoryChart*, 6> charts_{};
