@@ -2,6 +2,7 @@
 
 #include "senvik/src/channels.h"
 #include "senvik/src/report.h"
+#include "senvik/src/text_file.h"
 
 #include <sensors/error.h>
 #include <sensors/sensors.h>
@@ -19,7 +20,6 @@
 #include <vector>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -471,38 +471,6 @@ void ReportParseErrorNoFile(const char* error, int line) { ReportParseError(erro
     std::abort();
 }
 
-// The whole of a regular file; on failure the reason goes to *problem.
-bool ReadConfigFile(const std::string& path, std::string* text, std::string* problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        *problem = std::string("cannot open: ") + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *problem = "cannot open: not a regular file";
-        ::close(fd);
-        return false;
-    }
-    text->clear();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *problem = std::string("cannot read: ") + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        text->append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
 // Runs sensors_init on the text; an empty text is an empty configuration.
 int InitFromText(const ConfigText& config) {
     g_config = &config;
@@ -660,7 +628,7 @@ std::unique_ptr<SensorSource> OpenSensors(const char* configPath) {
     ConfigText config;
     std::string text;
     std::string problem;
-    if (!ReadConfigFile(configPath, &text, &problem)) {
+    if (!ReadRegularFile(configPath, &text, &problem)) {
         Report(configPath, 0, problem);
         Report(std::string("cannot read the sensors: ") + sensors_strerror(SENSORS_ERR_ACCESS_R));
         return nullptr;
@@ -677,7 +645,7 @@ std::unique_ptr<SensorSource> OpenSystemSensors(const std::string& etcDir) {
         std::string text;
         std::string problem;
         // A file that cannot be read is left out; the others still apply.
-        if (ReadConfigFile(path, &text, &problem))
+        if (ReadRegularFile(path, &text, &problem))
             config.Add(path, text);
         else
             Report(path, 0, problem + "; reading the sensors without it");

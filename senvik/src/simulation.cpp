@@ -2,10 +2,9 @@
 
 #include "senvik/src/channels.h"
 #include "senvik/src/report.h"
+#include "senvik/src/text_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -328,52 +327,12 @@ FileStamp StampOf(const struct stat& st) {
 // text that was read even if the file is replaced meanwhile.
 bool ReadWholeFile(const std::string& path, std::string* text, FileStamp* stamp,
                    std::string* problem) {
-    // Non-blocking, so that a FIFO put in the file's place cannot hang the
-    // reader; it is refused below as not a regular file.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        *problem = std::string("cannot open: ") + std::strerror(errno);
-        return false;
-    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        *problem = std::string("cannot read: ") + std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    *stamp = StampOf(st);
-    if (!S_ISREG(st.st_mode)) {
-        *problem = "not a regular file";
-        ::close(fd);
-        return false;
-    }
-    if (st.st_size > kMaxFileSize) {
-        *problem = "larger than " + std::to_string(kMaxFileSize) + " bytes";
-        ::close(fd);
-        return false;
-    }
-    text->clear();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            *problem = std::string("cannot read: ") + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        text->append(buffer, static_cast<size_t>(n));
-        if (text->size() > static_cast<size_t>(kMaxFileSize)) {
-            *problem = "larger than " + std::to_string(kMaxFileSize) + " bytes";
-            ::close(fd);
-            return false;
-        }
-    }
-    ::close(fd);
-    return true;
+    st.st_size = -1;  // stays so when the file could not be looked at
+    const bool read = ReadRegularFile(path, text, problem, kMaxFileSize, &st);
+    if (st.st_size >= 0)
+        *stamp = StampOf(st);
+    return read;
 }
 
 }  // namespace
