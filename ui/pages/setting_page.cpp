@@ -355,25 +355,18 @@ CSettingPage::CSettingPage(PageHost* frame) : CMonitorPage(frame) {
 }
 
 CSettingPage::~CSettingPage() {
+    auto deleteAll = [](const auto& widgets) {
+        for (QWidget* widget : widgets) {
+            delete widget;
+        }
+    };
     delete validationBox_;
-    for (QWidget* widget : sliderEdges_) {
-        delete widget;
-    }
-    for (QWidget* widget : readOuts_) {
-        delete widget;
-    }
-    for (QWidget* widget : groups_) {
-        delete widget;
-    }
-    for (QWidget* widget : checkBoxes_) {
-        delete widget;
-    }
-    for (QWidget* widget : valueBoxes_) {
-        delete widget;
-    }
-    for (QWidget* widget : spinners_) {
-        delete widget;
-    }
+    deleteAll(sliderEdges_);
+    deleteAll(readOuts_);
+    deleteAll(groups_);
+    deleteAll(checkBoxes_);
+    deleteAll(valueBoxes_);
+    deleteAll(spinners_);
     delete applyButton_;
     delete defaultButton_;
 }
