@@ -6,6 +6,7 @@
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/trace.h"
+#include "platform/tray_host.h"
 #include "platform/window_activation.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
-#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <cstdio>
@@ -206,7 +206,7 @@ bool CCorvaneApp::InitInstance(const FrameFactory& makeFrame) {
     // Without a tray host there is no icon to open the window from, so it
     // shows at once.  The icon exists all the same and docks when a host
     // appears.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!TrayHostAvailable()) {
         TraceLine("No tray host");
         BringToFront(frame);
     }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -70,10 +71,12 @@ ShutdownPrompt::ShutdownPrompt(int channel)
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::WindowStaysOnTopHint),
       channel_(channel) {
-    // YES is the default button and the offer forces applications closed:
-    // a Return typed into the user's own window must not answer it.  So the
-    // prompt appears on top without taking the keyboard; once the user
-    // clicks into it, Return and Escape work as usual.
+    // YES forces applications closed and switches the machine off: no key
+    // typed for another window may answer it.  The prompt appears on top
+    // without taking the keyboard where the window system lets it decline
+    // (X11); where the compositor gives it the keyboard anyway, no button is
+    // a default, the focus starts on NO, and Return, Enter and Space answer
+    // only the button the user moved the focus to.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setModal(false);
@@ -93,7 +96,10 @@ ShutdownPrompt::ShutdownPrompt(int channel)
     };
     yes_ = new QPushButton(QStringLiteral("YES"), this);
     place(yes_, kYesRect);
-    yes_->setDefault(true);
+    // A dialog makes its first auto-default button the default when none is
+    // set, and an auto-default button takes Return on focus: neither may
+    // ever be YES.
+    yes_->setAutoDefault(false);
     no_ = new QPushButton(QStringLiteral("NO"), this);
     place(no_, kNoRect);
     no_->setAutoDefault(false);
@@ -112,7 +118,7 @@ ShutdownPrompt::ShutdownPrompt(int channel)
 
     const char* message = ShutdownPromptText(channel);
     text_->setText(QString::fromLatin1(message ? message : ""));
-    yes_->setFocus();
+    no_->setFocus();
     TraceLine("ShutdownPrompt channel=%d <%s>", channel, message ? message : "");
 }
 
@@ -156,6 +162,21 @@ void ShutdownPrompt::reject() {
     // The owner closes the window; the dialog stays as it is until then.
     TraceLine("ShutdownPrompt NO");
     emit AnsweredNo();
+}
+
+void ShutdownPrompt::keyPressEvent(QKeyEvent* event) {
+    // Reached by the keys the focused button left alone.  Return and Enter
+    // (also with a modifier, also on the keypad) press the button that has
+    // the focus, never a default one.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QWidget* focused = focusWidget();
+        if (focused == yes_ || focused == no_) {
+            static_cast<QPushButton*>(focused)->click();
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ShutdownPrompt::paintEvent(QPaintEvent* event) {

@@ -23,7 +23,8 @@ inline constexpr const char* kShutdownPromptTitle = "Corvane - Shutdown";
 // A dialog without parent, titled and iconed as the program so the user
 // knows who asks, laid out in dialog units of its font and placed at (0, 0).  It reports the answer
 // and leaves closing to its owner: NO (also Escape and the title bar's close) only emits
-// AnsweredNo.
+// AnsweredNo.  It has no default button and opens with the focus on NO: keys alone answer YES
+// only after the user moved the focus there.
 class ShutdownPrompt final : public QDialog {
     Q_OBJECT
 public:
@@ -51,6 +52,7 @@ signals:
     void AnsweredNo();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -63,15 +63,16 @@ WarningArt WarningArt::Load() {
     return art;
 }
 
-int ScreenWidth() {
+QRect WarningLineArea() {
+    // The available geometry leaves out the panels' struts (_NET_WORKAREA
+    // on X11), so a top panel does not cover the first line.
     QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().width() : 640;
+    return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
 }
 
-QPoint ScreenOrigin() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().topLeft() : QPoint();
-}
+int ScreenWidth() { return WarningLineArea().width(); }
+
+QPoint ScreenOrigin() { return WarningLineArea().topLeft(); }
 
 int WarningLineXAfterScreenChange(int x, int oldWidth, int newWidth) {
     return x >= oldWidth || x >= newWidth ? newWidth : x;
@@ -105,7 +106,8 @@ WarningLine::WarningLine(int channel, const SensorReadings& readings, const Warn
     Place();
 
     // A line created for one screen size must not wait off screen, or
-    // start in the middle, after the size changed.
+    // start in the middle, after the size changed; and it moves down or up
+    // when a panel takes or gives back the top of the screen.
     WatchScreen(QGuiApplication::primaryScreen());
     if (qGuiApp) {
         connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* screen) {
@@ -116,11 +118,13 @@ WarningLine::WarningLine(int channel, const SensorReadings& readings, const Warn
 }
 
 void WarningLine::WatchScreen(QScreen* screen) {
-    disconnect(screenConnection_);
+    for (const QMetaObject::Connection& connection : screenConnections_) {
+        disconnect(connection);
+    }
     if (screen) {
-        screenConnection_ =
-            connect(screen, &QScreen::geometryChanged, this,
-                    [this](const QRect& geometry) { FollowScreenWidth(geometry.width()); });
+        auto follow = [this] { FollowScreenWidth(ScreenWidth()); };
+        screenConnections_[0] = connect(screen, &QScreen::geometryChanged, this, follow);
+        screenConnections_[1] = connect(screen, &QScreen::availableGeometryChanged, this, follow);
     }
 }
 

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <array>
+
 class QScreen;
 
 namespace corvane {
@@ -54,8 +56,9 @@ public:
     int LineY() const { return y_; }
     int LineWidth() const { return width_; }
 
-    // Called when the primary screen's width changes (or another screen
-    // becomes the primary one).
+    // Called when the primary screen's area changes (or another screen
+    // becomes the primary one): the line keeps its place within the new
+    // width, and its y stays counted from the area's top.
     void FollowScreenWidth(int width);
 
 protected:
@@ -72,12 +75,15 @@ private:
     int y_;
     int width_;
     int screenWidth_;
-    QMetaObject::Connection screenConnection_;
+    std::array<QMetaObject::Connection, 2> screenConnections_;
     const char* paintedText_ = nullptr;
 };
 
-// Width in pixels of the primary screen (640 when there is none), and its
-// top-left corner, which screen coordinates are counted from.
+// Where the lines scroll: the primary screen's available area, below a top
+// panel and beside a side one (640 x 480 at (0, 0) when there is no
+// screen).  ScreenWidth is its width, and a line's x and y are counted from
+// ScreenOrigin, its top-left corner.
+QRect WarningLineArea();
 int ScreenWidth();
 QPoint ScreenOrigin();
 

@@ -1,15 +1,31 @@
 // Corvane: watches the board's voltages, temperatures and fans from the tray.
 #include "app/corvane_app.h"
+#include "platform/session_platform.h"
 #include "ui/frame/main_frame.h"
 
 #include <QApplication>
 
 #include <malloc.h>
+#include <stdlib.h>
 
 int main(int argc, char* argv[]) {
+    // Decided before Qt picks its platform plugin; set only for that choice,
+    // so the programs started from Corvane (Help, the home page) make their
+    // own.
+    const std::string platform = corvane::PlatformForSession(
+        getenv("QT_QPA_PLATFORM"), getenv("WAYLAND_DISPLAY"), getenv("DISPLAY"));
+    if (!platform.empty()) {
+        setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+    }
     QApplication application(argc, argv);
+    if (!platform.empty()) {
+        unsetenv("QT_QPA_PLATFORM");
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
+    // The Wayland app id, and the name desktops match the window to its menu
+    // entry by.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.corvane.Corvane"));
 
     corvane::CCorvaneApp app;
     if (!app.InitInstance([](corvane::MonitorContext& context) -> std::unique_ptr<QWidget> {

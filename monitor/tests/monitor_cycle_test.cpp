@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -349,6 +350,51 @@ TEST(ShutdownPromptLayout, NamedAsTheProgramWithIconsClearOfButtonsAndText) {
     EXPECT_LE(std::abs(icons[16].center().y() - buttons[0].center().y()), 1);
 }
 
+TEST(ShutdownPromptKeys, NoKeyAnswersYesUntilTheUserMovesTheFocusThere) {
+    ShutdownPrompt prompt(P12V);
+    QSignalSpy yes(&prompt, &ShutdownPrompt::AnsweredYes);
+    QSignalSpy no(&prompt, &ShutdownPrompt::AnsweredNo);
+    prompt.show();
+    // The compositor may hand the prompt the keyboard (sway does).
+    prompt.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&prompt));
+    EXPECT_FALSE(prompt.YesButton()->isDefault());
+    EXPECT_FALSE(prompt.YesButton()->autoDefault());
+    ASSERT_EQ(prompt.focusWidget(), prompt.NoButton());
+
+    // Typed for another window: each answers NO at most, never YES.
+    struct Stray {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Stray strays[] = {
+        {Qt::Key_Return, Qt::NoModifier},    {Qt::Key_Return, Qt::ShiftModifier},
+        {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Enter, Qt::NoModifier},
+        {Qt::Key_Space, Qt::NoModifier},     {Qt::Key_Return, Qt::ControlModifier},
+    };
+    for (const Stray& stray : strays) {
+        SCOPED_TRACE(QKeySequence(stray.key | stray.modifiers).toString().toStdString());
+        const qsizetype answeredNo = no.count();
+        QTest::keyClick(prompt.focusWidget(), stray.key, stray.modifiers);
+        EXPECT_EQ(yes.count(), 0);
+        EXPECT_EQ(no.count(), answeredNo + 1) << "the focused NO takes it";
+        EXPECT_EQ(prompt.focusWidget(), prompt.NoButton());
+    }
+
+    // Tab moves the focus to YES on purpose; then Return and Space answer it.
+    QTest::keyClick(prompt.focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(prompt.focusWidget(), prompt.YesButton());
+    QTest::keyClick(prompt.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(yes.count(), 1);
+    QTest::keyClick(prompt.focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(yes.count(), 2);
+    // Escape stays NO wherever the focus is.
+    const qsizetype answeredNo = no.count();
+    QTest::keyClick(prompt.focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(no.count(), answeredNo + 1);
+    EXPECT_EQ(yes.count(), 2);
+}
+
 TEST_F(MonitorCycleTest, TwoVoltagesBeyondBoundsOpenOnePromptNamingTheLowerChannel) {
     readings.value[P5V] = 6.5;
     readings.value[P12V] = 14.5;
@@ -363,7 +409,7 @@ TEST_F(MonitorCycleTest, TwoVoltagesBeyondBoundsOpenOnePromptNamingTheLowerChann
     EXPECT_TRUE(prompt->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(prompt->Text(), QStringLiteral("+12V Voltage out of boundary,shutdown machine?"));
     EXPECT_EQ(prompt->YesButton()->text(), QStringLiteral("YES"));
-    EXPECT_TRUE(prompt->YesButton()->isDefault());
+    EXPECT_FALSE(prompt->YesButton()->isDefault()) << "keys alone never answer YES";
     EXPECT_EQ(prompt->NoButton()->text(), QStringLiteral("NO"));
     EXPECT_EQ(prompt->size(), QSize(prompt->UnitsX(252), prompt->UnitsY(57)));
     EXPECT_EQ(VisibleLines(), (std::vector<int>{P12V, P5V})) << "and the lines in the same run";
@@ -460,7 +506,7 @@ protected:
 TEST_F(RefusedPowerOffTest, RefusalIsShownThePromptClosesAndMonitoringGoesOn) {
     readings.value[P12V] = 14.5;
     cycle->Evaluate(ChannelCategory::Voltage);
-    QTest::keyClick(cycle->Prompt(), Qt::Key_Return);
+    QTest::mouseClick(cycle->Prompt()->YesButton(), Qt::LeftButton);
     EXPECT_EQ(powerOffCalls, 1);
     EXPECT_TRUE(exitCodes.empty());
     EXPECT_EQ(cycle->Prompt(), nullptr);

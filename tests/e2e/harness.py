@@ -152,15 +152,58 @@ while True:
 """
 
 
+# A top panel of xfce4-panel holding only its status tray, which hosts both
+# StatusNotifier items and XEmbed icons.  Read by xfconfd from the session's
+# XDG_CONFIG_HOME, so the panel starts without its first-run question.
+XFCE_PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="icon-size" type="uint" value="16"/>
+      <property name="size" type="uint" value="26"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+"""
+
+# A waybar at the top of the screen with only its tray, the StatusNotifier
+# watcher and host of a sway desktop.
+WAYBAR_CONFIG = """{"layer": "top", "position": "top", "height": 26, "modules-left": [],
+ "modules-center": [], "modules-right": ["tray"], "tray": {"icon-size": 18, "spacing": 4}}
+"""
+
+SNI_WATCHER = "org.kde.StatusNotifierWatcher"
+SNI_ITEM = "org.kde.StatusNotifierItem"
+
+
 class Session:
     """One private desktop: X server, tray host, buses, folders.
 
     tray: start the tray host before the program.  wm: "openbox" to run a
-    real window manager on the display (started before the tray host)."""
+    real window manager on the display (started before the tray host).
+    desktop: None for Xvfb with trayer (an XEmbed tray); "xfce" for Xvfb
+    with openbox and a top xfce4-panel (a StatusNotifier host); "sway" for
+    a headless sway with Xwayland and waybar's tray (a StatusNotifier host
+    on Wayland)."""
 
-    def __init__(self, tray=True, scenario=DEFAULT_SCENARIO, screen="1024x768x24", wm=None):
+    def __init__(self, tray=True, scenario=DEFAULT_SCENARIO, screen="1024x768x24", wm=None,
+                 desktop=None):
+        if desktop not in (None, "xfce", "sway"):
+            raise ValueError("unknown desktop %r" % desktop)
         self.tray = tray
-        self.wm = wm
+        self.desktop = desktop
+        self.wm = "openbox" if desktop == "xfce" else wm
         self.scenario_text = scenario
         self.screen = screen
         self.procs = []
@@ -179,8 +222,12 @@ class Session:
         if self.scenario_text is not None:
             self.write_scenario(self.scenario_text)
         try:
-            self._start_x()
-            self._start_session_bus()
+            if self.desktop == "sway":
+                self._start_session_bus()
+                self._start_sway()
+            else:
+                self._start_x()
+                self._start_session_bus()
             self._start_netns()
             if self.wm:
                 self._start_wm()
@@ -259,6 +306,12 @@ class Session:
         self._start_tray()
 
     def _start_tray(self):
+        if self.desktop == "xfce":
+            self._start_xfce_panel()
+            return
+        if self.desktop == "sway":
+            self._start_waybar()
+            return
         require("trayer")
         # The tray host must own the selection before the program starts.  On
         # a loaded machine trayer now and then dies before it shows its panel:
@@ -276,6 +329,164 @@ class Session:
                 tray.terminate()
                 tray.wait(timeout=5)
         raise AssertionError("the tray host did not start")
+
+    def _start_sway(self):
+        require("sway", "swaymsg", "Xwayland", "grim")
+        width, height = self.screen.split("x")[:2]
+        env_file = os.path.join(self.tmp, "sway-env")
+        config = os.path.join(self.tmp, "sway.conf")
+        with open(config, "w") as f:
+            f.write("output HEADLESS-1 resolution %sx%s\n" % (width, height))
+            # Xwayland at once, not at the first X client: the tests read
+            # its display from sway's environment.
+            f.write("xwayland force\n")
+            f.write("exec sh -c 'echo \"$DISPLAY $WAYLAND_DISPLAY\" > %s.new && mv %s.new %s'\n"
+                    % (env_file, env_file, env_file))
+        env = self.base_env()
+        env.update({"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
+                    "WLR_RENDERER": "pixman", "WLR_HEADLESS_OUTPUTS": "1"})
+        args = ["sway", "-c", config]
+        if os.geteuid() == 0:
+            # sway refuses to start while it could become root again.  In a
+            # user namespace of its own, root is not mapped and the one user
+            # that is lets Xwayland's keymap compiler drop to it as usual.
+            require("unshare")
+            args = ["unshare", "--user", "--map-user=65534", "--map-group=65534"] + args
+        log = open(os.path.join(self.tmp, "sway.log"), "wb")
+        sway = self._spawn(args, env=env, stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+        wait_for(lambda: sway.poll() is not None or os.path.exists(env_file), 15, "sway")
+        if sway.poll() is not None:
+            raise AssertionError("sway ended at start:\n" + self.file_text("sway.log"))
+        with open(env_file) as f:
+            display, wayland = f.read().split()
+        self.display = display
+        self.wayland_display = wayland
+        sockets = [n for n in os.listdir(self.runtime_dir) if n.startswith("sway-ipc.")]
+        self.sway_socket = os.path.join(self.runtime_dir, sockets[0]) if sockets else None
+        # Xwayland is ready once it answers an X client.
+        wait_for(lambda: subprocess.run(["xwininfo", "-root"], env=self.env(),
+                                        capture_output=True).returncode == 0,
+                 15, "Xwayland")
+
+    def _start_waybar(self):
+        require("waybar")
+        config = os.path.join(self.tmp, "waybar.json")
+        with open(config, "w") as f:
+            f.write(WAYBAR_CONFIG)
+        log = open(os.path.join(self.tmp, "waybar.log"), "wb")
+        self._spawn(["waybar", "-c", config], stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+        wait_for(lambda: self.bus_has_owner(SNI_WATCHER), 20, "waybar's tray")
+
+    def _start_xfce_panel(self):
+        require("xfce4-panel")
+        folder = os.path.join(self.home, ".config", "xfce4", "xfconf", "xfce-perchannel-xml")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "xfce4-panel.xml"), "w") as f:
+            f.write(XFCE_PANEL_CONFIG)
+        log = open(os.path.join(self.tmp, "xfce4-panel.log"), "wb")
+        self.panel = self._spawn(["xfce4-panel"], stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+        # Ready once its tray serves StatusNotifier items and the window
+        # manager has taken the panel's strut off the work area.
+        wait_for(lambda: self.bus_has_owner(SNI_WATCHER) and self.work_area()[1] > 0, 20,
+                 "xfce4-panel")
+
+    def file_text(self, name):
+        try:
+            with open(os.path.join(self.tmp, name), "rb") as f:
+                return f.read().decode("utf-8", "replace")
+        except OSError:
+            return ""
+
+    # -- StatusNotifier hosts ---------------------------------------------
+    def bus_has_owner(self, name):
+        out = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+            env=self.env(), capture_output=True, text=True, timeout=10).stdout
+        return "boolean true" in out
+
+    def tray_items(self):
+        """(service, object path) of every StatusNotifier item the host's
+        watcher has registered."""
+        out = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=" + SNI_WATCHER,
+             "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
+             "string:" + SNI_WATCHER, "string:RegisteredStatusNotifierItems"],
+            env=self.env(), capture_output=True, text=True, timeout=10).stdout
+        items = []
+        for line in out.splitlines():
+            line = line.strip()
+            if line.startswith('string "'):
+                item = line[len('string "'):-1]
+                service, slash, path = item.partition("/")
+                items.append((service, slash + path if slash else "/StatusNotifierItem"))
+        return items
+
+    def wait_tray_item(self, timeout=15):
+        found = []
+
+        def check():
+            found[:] = self.tray_items()
+            return bool(found)
+        wait_for(check, timeout, "a StatusNotifier item")
+        return found[0]
+
+    def activate_tray_item(self, item, times=1, gap=0.08):
+        """Calls the item's Activate as a host does for a click; `times`
+        calls `gap` seconds apart, as xfce4-panel does for a double-click."""
+        service, path = item
+        for i in range(times):
+            if i:
+                time.sleep(gap)
+            subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=" + service,
+                            path, SNI_ITEM + ".Activate", "int32:0", "int32:0"],
+                           env=self.env(), check=True, timeout=10)
+
+    def watch_signals(self, member):
+        """Starts recording the session bus's StatusNotifier `member` signals;
+        returns a function that counts those seen so far."""
+        require("dbus-monitor")
+        record = os.path.join(self.tmp, "signals-%s-%d" % (member, len(self.procs)))
+        with open(record, "wb") as out:
+            self._spawn(["dbus-monitor", "--session",
+                         "type='signal',interface='%s',member='%s'" % (SNI_ITEM, member)],
+                        stdout=out)
+
+        def count():
+            with open(record, "rb") as f:
+                return f.read().decode("utf-8", "replace").count("member=" + member)
+        return count
+
+    def work_area(self):
+        """The root window's _NET_WORKAREA for the first desktop as
+        (x, y, width, height); the whole screen while no one set it."""
+        area = self.root_property("_NET_WORKAREA")
+        if len(area) >= 4:
+            return tuple(area[:4])
+        from Xlib import display
+        d = display.Display(self.display)
+        try:
+            screen = d.screen()
+            return (0, 0, screen.width_in_pixels, screen.height_in_pixels)
+        finally:
+            d.close()
+
+    def focused_window(self):
+        """The X window that has the keyboard focus."""
+        return self.x("xdotool", "getwindowfocus", check=False).strip()
+
+    def type_keys(self, *keys):
+        """Types `keys` (X keysym names) where the keyboard focus is: through
+        the compositor on sway, through the X server otherwise."""
+        if self.desktop == "sway":
+            require("wtype")
+            for key in keys:
+                self.x("wtype", "-k", key)
+        else:
+            self.x("xdotool", "key", *keys)
 
     def xprop_root_has_tray(self):
         out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True,
@@ -304,6 +515,11 @@ class Session:
             env["DISPLAY"] = self.display
         if hasattr(self, "session_bus"):
             env["DBUS_SESSION_BUS_ADDRESS"] = self.session_bus
+        if getattr(self, "wayland_display", None):
+            env["WAYLAND_DISPLAY"] = self.wayland_display
+            env["XDG_SESSION_TYPE"] = "wayland"
+            if self.sway_socket:
+                env["SWAYSOCK"] = self.sway_socket
         env["CORVANE_STATE_DIR"] = self.state_dir
         env["QT_QPA_PLATFORM"] = "xcb"
         env["SENVIK_SIMULATE"] = self.scenario_path
@@ -581,7 +797,12 @@ class Session:
 
     def screenshot(self, path):
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-        self.x("import", "-window", "root", path)
+        if self.desktop == "sway":
+            # The compositor's picture: Wayland surfaces (the bar) as well as
+            # Xwayland's windows.
+            self.x("grim", path)
+        else:
+            self.x("import", "-window", "root", path)
 
     def pixel(self, x, y):
         """RGB of one screen pixel."""

@@ -101,7 +101,7 @@ CMainFrame::CMainFrame(MonitorContext& context)
     cycle_ = std::make_unique<MonitorCycle>(context_, tray_);
     connect(cycle_.get(), &MonitorCycle::TickNeeded, this, &CMainFrame::UpdateIdleTimers);
     connect(tray_, &TrayIcon::Command, this, &CMainFrame::OnCommand);
-    connect(tray_, &TrayIcon::DoubleClicked, this, &CMainFrame::RestoreFromTray);
+    connect(tray_, &TrayIcon::OpenRequested, this, &CMainFrame::RestoreFromTray);
 
     built_ = true;
     for (int id = 1; id < static_cast<int>(timers_.size()); ++id) {

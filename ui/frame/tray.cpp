@@ -1,14 +1,27 @@
 #include "ui/frame/tray.h"
 
 #include "monitor/limit_evaluation.h"
+#include "platform/tray_host.h"
 #include "ui/frame/skin.h"
 
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace corvane {
+
+namespace {
+
+// How long a StatusNotifier host has to register after its watcher.
+constexpr int kHostChecks = 40;
+constexpr int kHostCheckMs = 250;
+
+}  // namespace
 
 CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Corvane"));
@@ -58,34 +71,83 @@ TrayIcon::TrayIcon(QObject* parent, std::function<bool(int)> checked)
     connect(about, &QAction::triggered, this, [this] { emit Command(kCmdAbout); });
     connect(exit, &QAction::triggered, this, [this] { emit Command(kCmdExit); });
     connect(menu_, &QMenu::aboutToShow, this, &TrayIcon::UpdateChecks);
-
-    tray_.setIcon(normal_);
-    tray_.setToolTip(QStringLiteral("Corvane"));
-    tray_.setContextMenu(menu_);
-    // A double-click arrives as Trigger then DoubleClick; only the latter acts.
-    connect(&tray_, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason why) {
-                if (why == QSystemTrayIcon::DoubleClick) {
-                    emit DoubleClicked();
-                }
-            });
 }
 
 TrayIcon::~TrayIcon() {
-    tray_.hide();
+    if (tray_) {
+        tray_->hide();
+    }
     delete menu_;
 }
 
-void TrayIcon::Add() { tray_.show(); }
+void TrayIcon::Add() {
+    added_ = true;
+    // On X11 Qt docks an icon made without a tray host as soon as one
+    // appears.  Elsewhere it has only StatusNotifier hosts, and an icon made
+    // before one is there never shows (and warns about the X11 tray it
+    // looks for instead): wait for a host's watcher.
+    if (tray_ || QGuiApplication::platformName() == QLatin1String("xcb") ||
+        StatusNotifierHostRegistered()) {
+        Show();
+        return;
+    }
+    if (!hostWatcher_) {
+        hostWatcher_ = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                               QDBusConnection::sessionBus(),
+                                               QDBusServiceWatcher::WatchForRegistration, this);
+        connect(hostWatcher_, &QDBusServiceWatcher::serviceRegistered, this,
+                [this] { WaitForHost(kHostChecks); });
+    }
+}
 
-void TrayIcon::Remove() { tray_.hide(); }
+void TrayIcon::WaitForHost(int checksLeft) {
+    // The watcher comes first; the host registers with it a moment later.
+    if (!added_ || tray_) {
+        return;
+    }
+    if (StatusNotifierHostRegistered()) {
+        Show();
+    } else if (checksLeft > 1) {
+        QTimer::singleShot(kHostCheckMs, this, [this, checksLeft] { WaitForHost(checksLeft - 1); });
+    }
+}
+
+void TrayIcon::Show() {
+    if (!tray_) {
+        tray_ = std::make_unique<QSystemTrayIcon>();
+        tray_->setIcon(iconId_ == kTrayIconAlternate ? alternate_ : normal_);
+        tray_->setToolTip(QStringLiteral("Corvane"));
+        tray_->setContextMenu(menu_);
+        // A StatusNotifier host (KDE, Xfce, waybar, GNOME's AppIndicator)
+        // sends one Activate for a click, reported as Trigger, and some send
+        // two for a double-click; an XEmbed tray reports a double-click as
+        // Trigger then DoubleClick.  Opening the window again does nothing
+        // more, so each of them opens it and none closes it.
+        connect(tray_.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason why) {
+                    if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) {
+                        emit OpenRequested();
+                    }
+                });
+    }
+    tray_->show();
+}
+
+void TrayIcon::Remove() {
+    added_ = false;
+    if (tray_) {
+        tray_->hide();
+    }
+}
 
 void TrayIcon::SetTrayIcon(int iconId) {
     if (iconId == iconId_) {
         return;
     }
     iconId_ = iconId;
-    tray_.setIcon(iconId == kTrayIconAlternate ? alternate_ : normal_);
+    if (tray_) {
+        tray_->setIcon(iconId == kTrayIconAlternate ? alternate_ : normal_);
+    }
 }
 
 void TrayIcon::UpdateChecks() {

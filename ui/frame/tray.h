@@ -10,7 +10,11 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+#include <functional>
+#include <memory>
+
 class QAction;
+class QDBusServiceWatcher;
 class QMenu;
 
 namespace corvane {
@@ -36,6 +40,8 @@ public:
     TrayIcon(QObject* parent, std::function<bool(int command)> checked);
     ~TrayIcon() override;
 
+    // Shows the icon, now or, where it could not dock yet, once a tray host
+    // appears.
     void Add();
     void Remove();
     void SetTrayIcon(int iconId) override;
@@ -43,12 +49,18 @@ public:
 
 signals:
     void Command(int id);
-    void DoubleClicked();
+    // The user activated the icon: a click on a StatusNotifier host, a
+    // click or double-click on an XEmbed tray.
+    void OpenRequested();
 
 private:
     void UpdateChecks();
+    void Show();
+    void WaitForHost(int checksLeft);
 
-    QSystemTrayIcon tray_;
+    std::unique_ptr<QSystemTrayIcon> tray_;  // made once it can dock
+    QDBusServiceWatcher* hostWatcher_ = nullptr;
+    bool added_ = false;
     QMenu* menu_;
     QAction* warningAction_;
     QAction* shutdownAction_;
