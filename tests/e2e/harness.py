@@ -466,8 +466,7 @@ class Session:
         area = self.root_property("_NET_WORKAREA")
         if len(area) >= 4:
             return tuple(area[:4])
-        from Xlib import display
-        d = display.Display(self.display)
+        d = self.open_x()
         try:
             screen = d.screen()
             return (0, 0, screen.width_in_pixels, screen.height_in_pixels)
@@ -479,14 +478,11 @@ class Session:
         return self.x("xdotool", "getwindowfocus", check=False).strip()
 
     def type_keys(self, *keys):
-        """Types `keys` (X keysym names) where the keyboard focus is: through
-        the compositor on sway, through the X server otherwise."""
-        if self.desktop == "sway":
-            require("wtype")
-            for key in keys:
-                self.x("wtype", "-k", key)
-        else:
-            self.x("xdotool", "key", *keys)
+        """Types `keys` (xdotool names, "shift+Return" with a modifier) into
+        the X window that has the keyboard.  Under Xwayland too: the
+        compositor's virtual keyboards come and go with each typing client,
+        and Xwayland loses the keys sent while one is being set up."""
+        self.x("xdotool", "key", *keys)
 
     def xprop_root_has_tray(self):
         out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True,
@@ -706,8 +702,8 @@ class Session:
     def close_window(self, window):
         """Asks a window to close the way a window manager's close button does
         (WM_DELETE_WINDOW), since the private X server runs none."""
-        from Xlib import X, display, protocol
-        d = display.Display(self.display)
+        from Xlib import X, protocol
+        d = self.open_x()
         try:
             win = d.create_resource_object("window", window)
             protocols = d.intern_atom("WM_PROTOCOLS")
@@ -722,10 +718,20 @@ class Session:
         finally:
             d.close()
 
+    def open_x(self):
+        """An Xlib connection to the session's display; the caller closes it."""
+        from Xlib import display
+        from Xlib.protocol import display as protocol_display, event
+        # python-xlib keeps the extension events of every display it opened
+        # in one table for the whole process; a server that numbers its
+        # extensions otherwise (Xwayland after Xvfb) would clash with them.
+        protocol_display.Display.event_classes = event.event_class.copy()
+        return display.Display(self.display)
+
     def root_property(self, name):
         """The root window's 32-bit property `name` as a list (empty when unset)."""
-        from Xlib import X, display
-        d = display.Display(self.display)
+        from Xlib import X
+        d = self.open_x()
         try:
             prop = d.screen().root.get_full_property(d.intern_atom(name), X.AnyPropertyType)
             return list(prop.value) if prop else []
@@ -739,8 +745,8 @@ class Session:
 
     def window_types(self, window):
         """Names of a window's _NET_WM_WINDOW_TYPE atoms."""
-        from Xlib import X, display
-        d = display.Display(self.display)
+        from Xlib import X
+        d = self.open_x()
         try:
             win = d.create_resource_object("window", window)
             prop = win.get_full_property(d.intern_atom("_NET_WM_WINDOW_TYPE"), X.AnyPropertyType)
@@ -764,9 +770,8 @@ class Session:
 
     def set_screen_size(self, width, height):
         """Changes the screen's size through RANDR, as a monitor change would."""
-        from Xlib import display
         from Xlib.ext import randr
-        d = display.Display(self.display)
+        d = self.open_x()
         try:
             root = d.screen().root
             res = randr.get_screen_resources(root)

@@ -50,8 +50,7 @@ class DesktopTest(unittest.TestCase):
         time.sleep(1)  # painted, for the picture
         self.shot(s, "window")
         # The desktop entry names this class, so the window is tied to it.
-        from Xlib import display
-        d = display.Display(s.display)
+        d = s.open_x()
         try:
             wm_class = d.create_resource_object("window", frame).get_wm_class()
         finally:
@@ -141,6 +140,26 @@ class DesktopTest(unittest.TestCase):
         click_in(s, prompt, *YES_AT)
         self.assertEqual(proc.wait(timeout=15), 255)
         self.assertEqual(self.login1.calls(), "PowerOff false\n")
+
+    def test_wayland_when_asked_for_without_a_tray_until_waybar_comes(self):
+        with Session(desktop="sway", tray=False) as s:
+            proc = s.start(QT_QPA_PLATFORM="wayland")
+            s.wait_trace("No tray host", timeout=15)
+            # No tray host: the window shows at once, as a Wayland window of
+            # its own tied to the desktop entry, and nothing of it is on the
+            # X server.
+            wait_for(lambda: "org.corvane.Corvane" in s.x("swaymsg", "-t", "get_tree"), 10,
+                     "the window under its app id")
+            self.assertEqual(s.windows("Corvane"), [])
+            # Once a StatusNotifier host comes, the icon shows in it.
+            s.start_tray()
+            s.activate_tray_item(s.wait_tray_item())
+            # The lines go where the compositor puts them; the picture shows it.
+            s.write_scenario(scenario(P12V="13.0", CpuTemp="70.0"))
+            s.wait_trace("WarningLine 6 shown")
+            time.sleep(1)
+            self.shot(s, "wayland")
+            self.assertEqual(s.log(proc), "", "only the program's own messages")
 
     def test_xfce4_panel_on_x11(self):
         self.run_desktop("xfce")
