@@ -15,6 +15,8 @@ from harness import PROMPT_TITLE, Session, wait_for
 from test_monitor import YES_AT, FakeLogin1, click_in, count_trace, line_window, scenario
 
 LINE_0 = "+12V Voltage out of range"
+# The middle of the first icon of the test desktop's 26-pixel top panel.
+XFCE_ICON = (12, 13)
 
 
 @harness.require_tools
@@ -67,6 +69,16 @@ class DesktopTest(unittest.TestCase):
         self.assertTrue(s.windows("Corvane"), "still open after the second activation")
         s.close_window(s.wait_window("Corvane"))
         wait_for(lambda: not s.windows("Corvane"), 5, "the window to hide")
+        if s.desktop == "xfce":
+            # The panel's own double-click on the icon, the first item of
+            # the top panel's tray.
+            s.click_at(*XFCE_ICON)
+            s.x("xdotool", "click", "1")
+            s.wait_window("Corvane")
+            time.sleep(0.5)
+            self.assertTrue(s.windows("Corvane"), "a double-click on the panel leaves it open")
+            s.close_window(s.wait_window("Corvane"))
+            wait_for(lambda: not s.windows("Corvane"), 5, "the window to hide")
 
     def user_window(self, s):
         """A window of another program that has the keyboard."""

@@ -74,9 +74,8 @@ TrayIcon::TrayIcon(QObject* parent, std::function<bool(int)> checked)
 }
 
 TrayIcon::~TrayIcon() {
-    if (tray_) {
-        tray_->hide();
-    }
+    // The icon goes before the menu it shows.
+    tray_.reset();
     delete menu_;
 }
 
