@@ -359,9 +359,10 @@ class Session:
         if sway.poll() is not None:
             raise AssertionError("sway ended at start:\n" + self.file_text("sway.log"))
         with open(env_file) as f:
-            display, wayland = f.read().split()
-        self.display = display
-        self.wayland_display = wayland
+            names = f.read().split()
+        if len(names) != 2:
+            raise AssertionError("sway started without Xwayland:\n" + self.file_text("sway.log"))
+        self.display, self.wayland_display = names
         sockets = [n for n in os.listdir(self.runtime_dir) if n.startswith("sway-ipc.")]
         self.sway_socket = os.path.join(self.runtime_dir, sockets[0]) if sockets else None
         # Xwayland is ready once it answers an X client.
