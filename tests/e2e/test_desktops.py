@@ -146,6 +146,9 @@ class DesktopTest(unittest.TestCase):
         s.panel.wait(timeout=10)
         wait_for(lambda: s.work_area()[1] == 0, 10, "the work area without the panel")
         wait_for(lambda: s.geometry(line)[1] == 0, 5, "the line at the new top (was %d)" % top)
+        # And back below it when the panel comes again.
+        s.start_tray()
+        wait_for(lambda: s.geometry(line)[1] == top, 5, "the line below the panel again")
 
     def check_yes_by_mouse(self, s, proc):
         prompt = s.wait_window(PROMPT_TITLE)
