@@ -49,9 +49,9 @@ std::optional<CpuTimes> ParseCpuTimes(std::string_view stat) {
     return times;
 }
 
-uint32_t BusyPercent(const CpuTimes& before, const CpuTimes& after) {
+std::optional<uint32_t> BusyPercent(const CpuTimes& before, const CpuTimes& after) {
     if (after.total <= before.total || after.busy < before.busy) {
-        return 0;
+        return std::nullopt;
     }
     const uint64_t total = after.total - before.total;
     const uint64_t busy = after.busy - before.busy;
@@ -72,12 +72,8 @@ std::optional<uint32_t> CpuUsageReader::Sample() {
     if (!now) {
         return std::nullopt;
     }
-    std::optional<uint32_t> percent;
-    if (previous_) {
-        percent = BusyPercent(*previous_, *now);
-    }
-    previous_ = now;
-    return percent;
+    const std::optional<CpuTimes> previous = std::exchange(previous_, now);
+    return previous ? BusyPercent(*previous, *now) : std::nullopt;
 }
 
 }  // namespace corvane

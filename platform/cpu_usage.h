@@ -24,8 +24,9 @@ struct CpuTimes {
 std::optional<CpuTimes> ParseCpuTimes(std::string_view stat);
 
 // Percent of the ticks between `before` and `after` spent busy, truncated;
-// 0 when no tick passed or the counters went back (a new boot, a fixture).
-uint32_t BusyPercent(const CpuTimes& before, const CpuTimes& after);
+// nothing when no tick passed or the counters went back (a processor taken
+// offline, a restored snapshot): there is no share to tell then.
+std::optional<uint32_t> BusyPercent(const CpuTimes& before, const CpuTimes& after);
 
 class CpuUsageReader {
 public:
@@ -35,8 +36,9 @@ public:
     // the statistic cannot be read.
     bool Start();
     // The busy share since the previous reading, or nothing when the file
-    // cannot be read or parsed.  A reading without a baseline becomes the
-    // baseline and yields nothing.
+    // cannot be read or parsed or BusyPercent has no share.  A reading
+    // without a baseline becomes the baseline and yields nothing; so does
+    // one whose counters went back.
     std::optional<uint32_t> Sample();
 
 private:

@@ -3,6 +3,7 @@
 #include "monitor/metrics_export.h"
 
 #include "app/monitor_settings.h"
+#include "tests/support/cannot_run.h"
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -215,7 +216,7 @@ TEST(MetricsExposition, ChipNameIsEscapedAndUnknownBusKeepsItsNumber) {
 // promtool's own parser and linter take the text as it is.
 TEST(MetricsExposition, PromtoolAcceptsTheText) {
     if (std::system("command -v promtool >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "promtool (Debian package prometheus) is not installed";
+        CANNOT_RUN_HERE() << "promtool (Debian package prometheus) is not installed";
     }
     SnapshotInput input;
     input.channels[N5V].supported = 0.0;
@@ -352,7 +353,7 @@ TEST_F(MetricsFileTest, ReadOnlyFolderFailsAndKeepsThePreviousFile) {
     std::string error;
     ASSERT_TRUE(file.Write("old 1\n", &error)) << error;
     if (!MakeReadOnly(folder)) {
-        GTEST_SKIP() << "cannot make a folder read-only here";
+        CANNOT_RUN_HERE() << "cannot make a folder read-only here";
     }
     EXPECT_FALSE(file.Write("new 2\n", &error));
     EXPECT_NE(error.find(folder), std::string::npos) << error;

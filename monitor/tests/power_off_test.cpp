@@ -2,6 +2,7 @@
 // own.  The real system bus is never used: main() points the system bus
 // address at a socket that does not exist before anything can connect.
 #include "platform/power_off.h"
+#include "tests/support/cannot_run.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -39,13 +40,17 @@ bool PowerOff(LogindPowerOff& client, QString* error) {
 
 class FakeLogind : public ::testing::Test {
 protected:
+    // The fake is a Python program: without Python no test here can run.
+    void SetUp() override {
+        if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) {
+            CANNOT_RUN_HERE() << "no /usr/bin/python3";
+        }
+    }
+
     // Starts the fake with `answer` ("--refuse TEXT", "--hang", "--delay S"
     // or nothing)
     // and connects to its bus.
     void Start(const QStringList& answer) {
-        if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) {
-            GTEST_SKIP() << "no /usr/bin/python3";
-        }
         ASSERT_TRUE(dir_.isValid());
         record_ = dir_.filePath(QStringLiteral("calls"));
         QStringList arguments{QStringLiteral(FAKE_LOGIN1), QStringLiteral("--private-bus"),

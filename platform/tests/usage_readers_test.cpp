@@ -4,6 +4,7 @@
 #include "platform/fixed_drives.h"
 #include "platform/memory_status.h"
 #include "platform/proc_file.h"
+#include "tests/support/cannot_run.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,18 @@ const std::string kData = USAGE_FIXTURES;
 struct BusyCase {
     CpuTimes before;
     CpuTimes after;
-    uint32_t percent;
+    std::optional<uint32_t> percent;
 };
 
 TEST(CpuUsage, BusyPercentBetweenTwoReadings) {
     const BusyCase cases[] = {
-        {{100, 1000}, {100, 1100}, 0},                                    // idle throughout
-        {{100, 1000}, {200, 1100}, 100},                                  // busy throughout
-        {{100, 1000}, {150, 1100}, 50},  {{100, 1000}, {133, 1099}, 33},  // truncated, not rounded
-        {{100, 1000}, {100, 1000}, 0},                                    // no tick passed
-        {{500, 9000}, {10, 100}, 0},                                      // counters went back
+        {{100, 1000}, {100, 1100}, 0},    // idle throughout
+        {{100, 1000}, {200, 1100}, 100},  // busy throughout
+        {{100, 1000}, {150, 1100}, 50},
+        {{100, 1000}, {133, 1099}, 33},            // truncated, not rounded
+        {{100, 1000}, {100, 1000}, std::nullopt},  // no tick passed
+        {{500, 9000}, {10, 100}, std::nullopt},    // counters went back
+        {{500, 9000}, {400, 9100}, std::nullopt},  // busy time went back
     };
     for (const BusyCase& c : cases) {
         EXPECT_EQ(BusyPercent(c.before, c.after), c.percent)
@@ -69,6 +72,13 @@ TEST(CpuUsage, ReaderSamplesSinceThePreviousReading) {
     EXPECT_EQ(reader.Sample(), 75u);
     write("cpu  175 0 0 1025 0 0 0 0 0 0\n");
     EXPECT_EQ(reader.Sample(), 0u);
+    // No tick since the previous reading, then counters that went back: no
+    // share either time, and the lower reading is the next one's baseline.
+    EXPECT_FALSE(reader.Sample());
+    write("cpu  50 0 0 100 0 0 0 0 0 0\n");
+    EXPECT_FALSE(reader.Sample());
+    write("cpu  60 0 0 190 0 0 0 0 0 0\n");
+    EXPECT_EQ(reader.Sample(), 10u);
     // A damaged file yields no figure, never a made-up one.
     write("garbage\n");
     EXPECT_FALSE(reader.Sample());
@@ -143,18 +153,33 @@ TEST(FixedDrives, SizesOfARealMountAndAVanishedOne) {
     EXPECT_FALSE(QueryDriveSize("/nonexistent/corvane-vanished-mount"));
 }
 
+// What the child of the mount test tells its parent through a pipe, so that
+// no fault pattern can pass for "could not run".
+struct MountChildReport {
+    bool ran = false;
+    int faults = 0;
+};
+
+void Report(int fd, MountChildReport report) {
+    [[maybe_unused]] ssize_t written = write(fd, &report, sizeof report);
+    _exit(0);
+}
+
 // The disk page asks the kernel whether the mount table changed instead of
 // making the whole table afresh three times a second.  Run in a mount
 // namespace of its own, so the mount is nobody else's.
 TEST(MountTable, AMountOrUnmountIsReportedOnceAndOnlyThen) {
     char folder[] = "/tmp/corvane-mount-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        close(channel[0]);
         if (unshare(CLONE_NEWNS) != 0 ||
             mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            _exit(77);
+            Report(channel[1], {false, 0});
         }
         ProcFile table("/proc/self/mounts", true);
         int faults = 0;
@@ -162,7 +187,7 @@ TEST(MountTable, AMountOrUnmountIsReportedOnceAndOnlyThen) {
         faults |= table.Read() ? 0 : 2;
         faults |= table.MayHaveChanged() ? 4 : 0;
         if (mount("corvane-test", folder, "tmpfs", 0, "size=64k") != 0) {
-            _exit(77);
+            Report(channel[1], {false, 0});
         }
         faults |= table.MayHaveChanged() ? 0 : 8;
         faults |= table.MayHaveChanged() ? 16 : 0;  // reported once
@@ -173,16 +198,21 @@ TEST(MountTable, AMountOrUnmountIsReportedOnceAndOnlyThen) {
         // A copy of a table in a plain file can tell nothing.
         ProcFile copy(kData + "/mounts", true);
         faults |= copy.Read() && copy.MayHaveChanged() ? 0 : 128;
-        _exit(faults);
+        Report(channel[1], {true, faults});
     }
+    close(channel[1]);
+    MountChildReport report;
+    const ssize_t got = read(channel[0], &report, sizeof report);
+    close(channel[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     rmdir(folder);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) {
-        GTEST_SKIP() << "no mount namespace of our own here (needs root)";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child crashed";
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof report)) << "the child said nothing";
+    if (!report.ran) {
+        CANNOT_RUN_HERE() << "no mount namespace of our own here (needs root)";
     }
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "fault bits " << WEXITSTATUS(status);
+    EXPECT_EQ(report.faults, 0) << "fault bits " << report.faults;
 }
 
 }  // namespace

@@ -259,6 +259,19 @@ TEST(Resources, UsagePageCaptionsStayReadableOnTheBackdrop) {
                 EXPECT_GE(worstContrast(backdrop, row, qRgb(0, 0, 0)), 4.5);
             }
         }
+        // The physical total grows to 66 characters for 16 TiB ("Total
+        // physical memory is 17,592,186,044,416 bytes   16777216.00 MB"),
+        // up to 16 pixels high.
+        if (w <= 7) {
+            const int longest = 66 * w;
+            const QRect row(QPoint(24 + (474 - longest) / 2 + 2, 128),
+                            QPoint(24 + (474 + longest) / 2 + 2 - 1, 128 + 15));
+            EXPECT_GE(worstContrast(backdrop, row, qRgb(0, 0, 0)), 4.5);
+        }
+        // Below that line the CPU usage page's white scale ("100" from
+        // y 156 - h / 2) stays on the dark backdrop left of the plate.
+        const QRect scaleTop(QPoint(34, 148), QPoint(34 + 2 * w - 1, 148 + 15));
+        EXPECT_GE(worstContrast(backdrop, scaleTop, qRgb(255, 255, 255)), 4.5);
     }
 }
 

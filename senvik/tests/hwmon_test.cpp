@@ -5,6 +5,7 @@
 #include "app/channels.h"
 #include "senvik/senvik.h"
 #include "senvik/tests/test_files.h"
+#include "tests/support/cannot_run.h"
 #include "tests/support/run_program.h"
 
 #include <gmock/gmock.h>
@@ -501,7 +502,7 @@ TEST_F(HwmonTest, LibraryOnTheK10tempNct6775Board) {
 // board's file, bound over the real one in a mount namespace of our own.
 TEST_F(HwmonTest, LibraryAppliesSensorsDOfTheSystem) {
     if (geteuid() != 0)
-        GTEST_SKIP() << "binding over /etc/sensors.d needs root";
+        CANNOT_RUN_HERE() << "binding over /etc/sensors.d needs root";
     const std::filesystem::path sensorsD = dir_.path() / "sensors.d";
     std::filesystem::create_directory(sensorsD);
     std::filesystem::copy_file(SENVIK_TEST_DATA "/k10temp-nct6775.conf", sensorsD / "board.conf");
@@ -511,7 +512,7 @@ TEST_F(HwmonTest, LibraryAppliesSensorsDOfTheSystem) {
                sensorsD.string(), SENVIK_TEST_DATA "/k10temp-nct6775.umockdev", "--", SENVIK_PROBE,
                "--library", SENVIK_LIBRARY});
     if (r.status != 0 && r.out.empty())
-        GTEST_SKIP() << "no private mount namespace here: " << r.err;
+        CANNOT_RUN_HERE() << "no private mount namespace here: " << r.err;
     const Probe probe = ParseProbe(r.out);
     ASSERT_TRUE(probe.opened) << r.err;
     EXPECT_EQ(probe.present[SENVIK_P12V], 1);

@@ -20,7 +20,12 @@ PROGRAM_ENV = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
 
 
 class Texts:
-    def __init__(self, session_address):
+    def __init__(self, session_address, a11y_address=None):
+        """Joins the accessibility bus of the session bus at
+        `session_address`, or the one at `a11y_address` when given."""
+        if a11y_address:
+            self.bus = dbus.bus.BusConnection(a11y_address)
+            return
         if not os.path.exists(BUS_LAUNCHER):
             raise unittest.SkipTest("missing tools: at-spi-bus-launcher (at-spi2-core)")
         session = dbus.bus.BusConnection(session_address)
@@ -62,6 +67,29 @@ class Texts:
         obj = self.bus.get_object(name, path, introspect=False)
         states = obj.GetState(dbus_interface=ACCESSIBLE, timeout=CALL_TIMEOUT)
         return bool(int(states[0]) & (1 << STATE_SHOWING))
+
+    def find(self, matches, app_name="Corvane"):
+        """The first object of the application whose accessible name
+        `matches` (a function of the name), or None; read its name again
+        with name_of, which is far cheaper than a walk of the whole tree."""
+        app = self.application(app_name)
+        todo = [app] if app else []
+        seen = set()
+        while todo:
+            node = todo.pop()
+            if node in seen or node[1] == "/org/a11y/atspi/null":
+                continue
+            seen.add(node)
+            try:
+                if node != app and matches(self._name(*node)):
+                    return node
+                todo.extend(self._children(*node))
+            except dbus.DBusException:
+                continue
+        return None
+
+    def name_of(self, node):
+        return self._name(*node)
 
     def names(self, app_name="Corvane", showing_only=False):
         """The accessible names of every object of the application; with

@@ -186,6 +186,44 @@ WAYBAR_CONFIG = """{"layer": "top", "position": "top", "height": 26, "modules-le
 SNI_WATCHER = "org.kde.StatusNotifierWatcher"
 SNI_ITEM = "org.kde.StatusNotifierItem"
 
+# A session bus without the same-user rule; EXTERNAL still names each peer.
+OPEN_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+# org.a11y.Bus on a bus of its own: "the accessibility bus is this one".
+A11Y_BUS_SERVICE = r"""
+import sys
+import dbus, dbus.bus, dbus.service
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
+DBusGMainLoop(set_as_default=True)
+address = sys.argv[1]
+class Launcher(dbus.service.Object):
+    @dbus.service.method("org.a11y.Bus", out_signature="s")
+    def GetAddress(self):
+        return address
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
+    def Get(self, interface, name):
+        return dbus.Boolean(True)
+bus = dbus.bus.BusConnection(address)
+name = dbus.service.BusName("org.a11y.Bus", bus)
+Launcher(bus, "/org/a11y/bus")
+GLib.MainLoop().run()
+"""
+
 
 class Session:
     """One private desktop: X server, tray host, buses, folders.
@@ -645,6 +683,32 @@ class Session:
             f.write("#!/bin/sh\necho \"$@\" > %s\n" % record)
         os.chmod(opener, 0o755)
         return bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"), record
+
+    def open_bus(self):
+        """A bus that every user of the machine may join, which also names
+        itself as the accessibility bus (org.a11y.Bus): the session and
+        accessibility bus of a program run as another user, whom the session
+        bus turns away.  Returns its address."""
+        folder = os.path.join(self.tmp, "open-bus")
+        os.makedirs(folder)
+        socket_path = os.path.join(folder, "socket")
+        config = os.path.join(folder, "bus.conf")
+        with open(config, "w") as f:
+            f.write(OPEN_BUS_CONFIG % socket_path)
+        self._spawn(["dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile"],
+                    env=self.base_env())
+        wait_for(lambda: os.path.exists(socket_path), 10, "the open bus")
+        os.chmod(folder, 0o755)
+        os.chmod(socket_path, 0o777)
+        address = "unix:path=" + socket_path
+        self._spawn(["/usr/bin/python3", "-c", A11Y_BUS_SERVICE, address], env=self.base_env())
+        import dbus
+        bus = dbus.bus.BusConnection(address)
+        try:
+            wait_for(lambda: bus.name_has_owner("org.a11y.Bus"), 10, "org.a11y.Bus")
+        finally:
+            bus.close()
+        return address
 
     def program_with_libraries(self, name, libraries):
         """A copy of the program in <tmp>/<name>/bin with only `libraries` in

@@ -53,7 +53,14 @@ class DmiPagesTest(unittest.TestCase):
         })
         extra = {}
         if read_texts:
-            self.texts = a11y.Texts(s.session_bus)
+            if who == "user":
+                # nobody may not join the session bus, which is root's: it
+                # gets one open to every user, for its texts too.
+                bus = s.open_bus()
+                self.texts = a11y.Texts(None, a11y_address=bus)
+                extra["DBUS_SESSION_BUS_ADDRESS"] = bus
+            else:
+                self.texts = a11y.Texts(s.session_bus)
             self.addCleanup(self.texts.close)
             extra.update(a11y.PROGRAM_ENV)
         if who == "user":
@@ -134,11 +141,17 @@ class DmiPagesTest(unittest.TestCase):
 
     def test_normal_user_sees_bios_and_board_without_a_message(self):
         with Session() as s:
-            origin = self.start(s, MODERN, "user", read_texts=False)
+            origin = self.start(s, MODERN, "user", read_texts=True)
             self.show(s, origin, MEMORY_TAB, "memory-page-2019-user.png")
             self.show(s, origin, DMI_TAB, "dmi-page-2019-user.png")
             self.expand_tree(s, origin)
             s.screenshot(os.path.join(harness.artifacts_dir(), "dmi-page-2019-user-open.png"))
+            names = self.texts.names()
+            # What /sys/class/dmi/id tells every user, and no more.
+            for line in ("Vendor  :Award Software International, Inc.", "Version :F6",
+                         "Date    :05/04/2010", "Manufacturer :Gigabyte Technology Co., Ltd.",
+                         "     Product :GA-MA74GMT-S2", "     Version :x.x"):
+                self.assertIn(line, names)
             self.assertIsNone(s.program.poll())
             self.no_message_boxes(s)
 

@@ -215,19 +215,36 @@ class WindowTest(unittest.TestCase):
             self.assertLess(s.pixel(x + 26, y + 28)[1], 100)
 
     def test_help_opens_the_page_under_the_working_directory(self):
-        with Session() as s:
-            path, record = s.fake_opener()
-            work = os.path.join(s.tmp, "elsewhere")
-            os.makedirs(work)
-            s.start(cwd=work, PATH=path)
-            x, y = self.open_window(s)
-            s.click_at(x + 516 + 2, y + 100 + 2)   # a corner outside the ellipse: nothing
-            time.sleep(0.5)
-            self.assertFalse(os.path.exists(record))
-            s.click_at(x + 566, y + 119)           # the middle of the Help button
-            wait_for(lambda: os.path.exists(record), 10, "the opener to run")
-            with open(record) as f:
-                self.assertIn(os.path.join(work, "Picture/Kestra.HTML"), f.read())
+        """With the page under the working directory the desktop's opener
+        gets it; without, the opener is not called and a message box names
+        the page it looked for."""
+        for page_there in (True, False):
+            with self.subTest(page_there=page_there), Session() as s:
+                path, record = s.fake_opener()
+                work = os.path.join(s.tmp, "elsewhere")
+                page = os.path.join(work, "Picture", "Kestra.HTML")
+                os.makedirs(os.path.dirname(page))
+                if page_there:
+                    with open(page, "w") as f:
+                        f.write("<html><body>Help</body></html>\n")
+                s.start(cwd=work, PATH=path)
+                x, y = self.open_window(s)
+                s.click_at(x + 516 + 2, y + 100 + 2)   # a corner outside the ellipse: nothing
+                time.sleep(0.5)
+                self.assertFalse(os.path.exists(record))
+                self.assertEqual(len(s.windows("Corvane")), 1)
+                s.click_at(x + 566, y + 119)           # the middle of the Help button
+                if page_there:
+                    wait_for(lambda: os.path.exists(record), 10, "the opener to run")
+                    with open(record) as f:
+                        self.assertIn(page, f.read())
+                    continue
+                wait_for(lambda: len(s.windows("Corvane")) == 2, 10, "the message box")
+                self.assertIn("The help page %s cannot be opened: there is no such file." % page,
+                              s.log())
+                time.sleep(1.0)
+                self.assertFalse(os.path.exists(record))
+                self.assertIsNone(s.program.poll())
 
     def test_close_hides_and_double_click_restores_at_the_same_place(self):
         with Session() as s:

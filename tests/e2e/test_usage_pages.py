@@ -2,9 +2,12 @@
 data: their figures read through the accessibility interface and checked
 against /proc/stat, df -B1 and free -b read by the test at the same time, and
 a screenshot of each page."""
+import bisect
 import os
 import re
 import subprocess
+import sys
+import threading
 import time
 import unittest
 
@@ -20,6 +23,47 @@ def cpu_times():
         fields = [int(v) for v in f.readline().split()[1:9]]
     total = sum(fields)
     return total - fields[3] - fields[4], total
+
+
+class StatRecorder:
+    """Reads /proc/stat every 10 ms in the background: (time, busy, total)."""
+
+    def __init__(self):
+        self.samples = []
+        self.lock = threading.Lock()
+        self.running = True
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        while self.running:
+            busy, total = cpu_times()
+            with self.lock:
+                self.samples.append((time.monotonic(), busy, total))
+            time.sleep(0.01)
+
+    def stop(self):
+        self.running = False
+        self.thread.join(timeout=2)
+
+    def shares(self, ends_after, ends_before, shortest=0.8, longest=2.0):
+        """Every busy percentage (truncated, as the page writes it) over an
+        interval of `shortest` to `longest` seconds that ended between the
+        two times: what the page's last sample before `ends_before` can
+        have been, with its timer up to a second late under load."""
+        with self.lock:
+            samples = list(self.samples)
+        times = [t for t, _, _ in samples]
+        found = []
+        first = bisect.bisect_left(times, ends_after)
+        last = bisect.bisect_right(times, ends_before)
+        for t1, busy1, total1 in samples[first:last]:
+            lo = bisect.bisect_left(times, t1 - longest)
+            hi = bisect.bisect_right(times, t1 - shortest)
+            for _, busy0, total0 in samples[lo:hi]:
+                if total1 > total0:
+                    found.append(100 * (busy1 - busy0) // (total1 - total0))
+        return found
 
 
 def df_root():
@@ -61,22 +105,45 @@ class UsagePagesTest(unittest.TestCase):
         return x, y
 
     def test_cpu_usage_follows_proc_stat(self):
+        """Every figure is the busy share of a second that ended while it was
+        due, as /proc/stat read by the test every 10 ms tells it."""
         with Session() as s:
+            recorder = StatRecorder()
+            self.addCleanup(recorder.stop)
             self.open_page(s, 3)
-            figures = []
-            for _ in range(3):
-                before = cpu_times()
-                time.sleep(1.0)
-                after = cpu_times()
-                ours = 100 * (after[0] - before[0]) // max(1, after[1] - before[1])
-                shown = [int(m.group(1)) for n in self.texts.names()
-                         for m in [re.fullmatch(r"CPU Usage:(\d+)%", n)] if m]
-                self.assertEqual(len(shown), 1, self.texts.names())
-                figures.append((shown[0], ours))
-            for shown, ours in figures:
-                self.assertTrue(0 <= shown <= 100)
-            # Both sample the whole machine over a second, not the same one.
-            self.assertLessEqual(min(abs(a - b) for a, b in figures), 30, figures)
+            text = self.texts.find(lambda n: re.fullmatch(r"CPU Usage:\d+%", n) is not None)
+            self.assertIsNotNone(text, self.texts.names())
+            reads = []  # (started, ended, figure)
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                started = time.monotonic()
+                m = re.fullmatch(r"CPU Usage:(\d+)%", self.texts.name_of(text))
+                self.assertIsNotNone(m)
+                reads.append((started, time.monotonic(), int(m.group(1))))
+                time.sleep(0.01)
+            checks = []
+            # A sample of the page's one-second timer (a little late under
+            # load) spans 0.9 to 1.3 s; the test's own reads are 10 ms apart.
+            for before, after in zip(reads, reads[1:]):
+                if after[2] != before[2]:
+                    # A new figure: its sample ended between the two reads.
+                    checks.append((after[2], before[0] - 0.02, after[1] + 0.02))
+            # While the figure stays, every sample that ended meanwhile gave
+            # it again, and one ends in every 1.3 s.
+            first = 0
+            for i in range(1, len(reads) + 1):
+                if i == len(reads) or reads[i][2] != reads[first][2]:
+                    slot = reads[first][1]
+                    while slot + 1.3 < reads[i - 1][0]:
+                        checks.append((reads[first][2], slot, slot + 1.3))
+                        slot += 0.65
+                    first = i
+            self.assertGreaterEqual(len(checks), 5, reads)
+            for figure, ends_after, ends_before in checks:
+                possible = recorder.shares(ends_after, ends_before, 0.9, 1.3)
+                self.assertTrue(possible, (ends_after, ends_before))
+                self.assertTrue(min(possible) - 2 <= figure <= max(possible) + 2,
+                                (figure, min(possible), max(possible)))
             s.screenshot(os.path.join(harness.artifacts_dir(), "cpu-usage-page.png"))
             self.assertIsNone(s.program.poll())
 

@@ -21,6 +21,10 @@ const QRect kIntervalPlate(34, 63, 412, 65);
 // Its extension down to the page canvas, under the caption rows of the disk
 // and memory usage pages; it stays right of the CPU usage page's white scale.
 const QRect kUsageRowsPlate(42, 63, 404, 100);
+// Its top strip, almost the backdrop's width, under the memory usage page's
+// "Total physical memory is ..." line, which is centred and grows to 66
+// characters for 16 TiB; it ends above the CPU usage page's scale.
+const QRect kTotalLinePlate(8, 63, 471, 25);
 const QColor kEngraveLight(104, 110, 118);
 
 void vent(QPainter& p, const QRect& area, int slotCount) {
@@ -178,13 +182,15 @@ QImage pageBackdrop() {
     // backdrop, between the tab strip and the charts.  A light steel plate
     // under those rows keeps black text above 4.5:1 contrast; the rest of the
     // backdrop stays dark for the white and yellow texts.
-    const QRect plate = kIntervalPlate.united(kUsageRowsPlate);
+    const QRect plate = kIntervalPlate.united(kUsageRowsPlate).united(kTotalLinePlate);
     QImage steel = brushedMetal(plate.width(), plate.height(), QColor(172, 178, 186), 1.4, 2012);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(kIntervalPlate).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
     QPainterPath lower;
     lower.addRoundedRect(QRectF(kUsageRowsPlate).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-    outline = outline.united(lower).simplified();
+    QPainterPath strip;
+    strip.addRoundedRect(QRectF(kTotalLinePlate).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    outline = outline.united(lower).united(strip).simplified();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setClipPath(outline);
     p.drawImage(plate.topLeft(), steel);
@@ -199,7 +205,7 @@ QImage pageBackdrop() {
     p.drawPath(outline);
     p.setPen(QPen(QColor(255, 255, 255, 60), 1.0));
     p.drawLine(QPointF(kUsageRowsPlate.left() + 5, plate.bottom() + 1.5),
-               QPointF(plate.right() - 5, plate.bottom() + 1.5));
+               QPointF(kUsageRowsPlate.right() - 5, plate.bottom() + 1.5));
     p.end();
     addGrain(img, 0.9, 2011);
     return img;

@@ -391,14 +391,19 @@ void CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::OpenHelp() {
-    // The desktop's opener is asked even when the file is missing: it is the
-    // one that can tell the user so in the desktop's own way.
     // An installed program has its page in its data folder; one run from the
     // build tree keeps the working-directory rule (scripts/run starts it in res/).
     const QString relative = QStringLiteral("/Picture/Kestra.HTML");
     QString page = QString::fromStdString(InstalledDataDir()) + relative;
     if (InstalledDataDir().empty() || !QFileInfo::exists(page)) {
         page = QDir::currentPath() + relative;
+    }
+    // Openers differ in how (and whether) they tell of a missing file, often
+    // only on their standard error: the program says it itself.
+    if (!QFileInfo(page).isFile()) {
+        ReportFailure(
+            QStringLiteral("The help page %1 cannot be opened: there is no such file.").arg(page));
+        return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
         ReportFailure(QStringLiteral("The help page %1 cannot be opened: no program to show it "

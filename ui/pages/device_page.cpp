@@ -37,6 +37,14 @@ bool IsStorageClass(const std::string& classKey) {
            SameKey(classKey, "FloppyDisk");
 }
 
+std::unique_ptr<QStyle> UseClassicTreeLook(QTreeWidget* tree) {
+    std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("Windows")));
+    if (style) {
+        tree->setStyle(style.get());
+    }
+    return style;
+}
+
 CDeviceTreePage::CDeviceTreePage(PageHost* frame, const DeviceClassList& classes, bool storage,
                                  int treeId)
     : CMonitorPage(frame), classes_(classes) {
@@ -51,12 +59,7 @@ CDeviceTreePage::CDeviceTreePage(PageHost* frame, const DeviceClassList& classes
     tree_->setObjectName(QStringLiteral("deviceTree%1").arg(treeId));
     tree_->setGeometry(29, 128, 464, 287);
     tree_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    // The classic tree look: dotted lines between the items and from the
-    // root, with plus and minus buttons.
-    treeStyle_.reset(QStyleFactory::create(QStringLiteral("Windows")));
-    if (treeStyle_) {
-        tree_->setStyle(treeStyle_.get());
-    }
+    treeStyle_ = UseClassicTreeLook(tree_);
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
     tree_->setRootIsDecorated(true);

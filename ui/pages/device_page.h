@@ -29,6 +29,11 @@ int DeviceClassIcon(const std::string& classKey);
 // class to the device page.  Without regard to case.
 bool IsStorageClass(const std::string& classKey);
 
+// Gives `tree` the classic tree look of the information pages: dotted lines
+// between the items and from the root, with plus and minus buttons.  The
+// style returned must outlive the tree; null where the style is missing.
+std::unique_ptr<QStyle> UseClassicTreeLook(QTreeWidget* tree);
+
 // The tree of one of the two pages, built once from the shared class list.
 class CDeviceTreePage : public CMonitorPage {
     Q_OBJECT

@@ -102,6 +102,10 @@ QString FieldFigure(double bytes) {
     return text;
 }
 
+QString CapacityText(double totalBytes) {
+    return FormatC("Total capacity is %s bytes", FormatGrouped(totalBytes).toLatin1().constData());
+}
+
 PieSection MakePieSection(const QRect& box, QPoint first, QPoint second, bool halfOrMore) {
     PieSection section;
     // The box's right and bottom edges lie outside, as for any filled shape.
@@ -342,8 +346,7 @@ void CDiskUsagePage::PaintOnFrame(QPainter& painter) {
     const int cw = frame_->FixedCharWidth();
     const int ch = frame_->FixedCharHeight();
     const int c = boxLeft_;
-    const QString capacity = QStringLiteral("Total capacity is %1 bytes")
-                                 .arg(FormatGrouped(Total(drives_[selected_].size)));
+    const QString capacity = CapacityText(Total(drives_[selected_].size));
     const int n = static_cast<int>(capacity.size());
     DrawPageText(painter, font, QPoint(24 + (474 - n * cw) / 2 + 2, 153), capacity, kBlack);
     const int a = c - 2 - 15 * cw;

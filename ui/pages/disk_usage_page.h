@@ -43,6 +43,8 @@ QString SlotText(const QString& figure, int width, int offset);
 // The figure as the boxes show it: FormatGrouped, or "%.3e" when the
 // grouped text would not fit the field (10^18 bytes and more).
 QString FieldFigure(double bytes);
+// "Total capacity is %s bytes" with the total written by FormatGrouped.
+QString CapacityText(double totalBytes);
 
 // A pie section of the ellipse inscribed in `ellipse`, in Qt's angles
 // (degrees, counterclockwise from three o'clock, on the ellipse's own

@@ -1,6 +1,7 @@
 #include "ui/pages/dmi_page.h"
 
 #include "res/resource_paths.h"
+#include "ui/pages/device_page.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -8,6 +9,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 namespace corvane {
@@ -16,8 +18,21 @@ namespace {
 
 std::string Text(const char* text) { return text ? text : ""; }
 
+__attribute__((format(printf, 1, 2))) std::string Printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
 std::string Labelled(const char* label, const std::string& value) {
-    return std::string(label) + " :" + value;
+    return Printf("%s :%s", label, value.c_str());
 }
 
 }  // namespace
@@ -51,14 +66,14 @@ std::vector<std::string> DashedLines(const std::vector<std::string>& names,
     }
     std::vector<std::string> lines;
     for (std::size_t k = 0; k < names.size(); ++k) {
-        lines.push_back(names[k] + std::string(width + 2 - names[k].size(), '-') + ">" + tails[k]);
+        lines.push_back(names[k] + std::string(width + 2 - names[k].size(), '-') + tails[k]);
     }
     return lines;
 }
 
-DmiTreeData ReadDmiTree(const DmiEntryPoints& api) {
+std::optional<DmiTreeData> ReadDmiTree(const DmiEntryPoints& api) {
     DmiTreeData data;
-    ReadDmi(api, [&data](const DmiEntryPoints& dmi) {
+    const bool read = ReadDmi(api, [&data](const DmiEntryPoints& dmi) {
         const char* (*const getters[])() = {
             dmi.biosVendor,       dmi.biosVersion,  dmi.biosDate, dmi.boardManu,
             dmi.boardProduct,     dmi.boardVersion, dmi.boardSN,  dmi.processorManu,
@@ -69,26 +84,27 @@ DmiTreeData ReadDmiTree(const DmiEntryPoints& api) {
         }
         // A clock the table does not give (0) is left out, not shown as 0 MHz.
         if (int clock = dmi.processorExternClock(); clock != 0) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%d MHz", clock);
-            data.clock = text;
+            data.clock = Printf("%d MHz", clock);
         }
         data.caches = CacheTexts({dmi.cacheSize(1), dmi.cacheSize(2), dmi.cacheSize(3)});
 
         std::vector<std::string> names, tails;
         for (int k = 1, n = dmi.portNumber(); k <= n; ++k) {
             names.push_back(Text(dmi.portInterName(k)));
-            tails.push_back(Text(dmi.portExterName(k)));
+            tails.push_back(Printf(">%s", Text(dmi.portExterName(k)).c_str()));
         }
         data.portLines = DashedLines(names, tails);
         names.clear();
         tails.clear();
         for (int k = 1, n = dmi.slotNumber(); k <= n; ++k) {
             names.push_back(Text(dmi.slotName(k)));
-            tails.push_back(dmi.slotUsage(k) != 0 ? "Used" : "Unused");
+            tails.push_back(dmi.slotUsage(k) != 0 ? ">Used" : ">Unused");
         }
         data.slotLines = DashedLines(names, tails);
     });
+    if (!read) {
+        return std::nullopt;
+    }
     return data;
 }
 
@@ -111,7 +127,7 @@ std::array<DmiBranch, 6> DmiBranches(const DmiTreeData& data) {
 }
 
 CDmiPage::CDmiPage(PageHost* frame) : CMonitorPage(frame) {
-    DmiTreeData data;
+    std::optional<DmiTreeData> data;
     {
         DmiLibrary library;
         data = ReadDmiTree(library.Api());
@@ -119,22 +135,32 @@ CDmiPage::CDmiPage(PageHost* frame) : CMonitorPage(frame) {
     Build(data);
 }
 
-CDmiPage::CDmiPage(PageHost* frame, const DmiTreeData& data) : CMonitorPage(frame) { Build(data); }
+CDmiPage::CDmiPage(PageHost* frame, const std::optional<DmiTreeData>& data) : CMonitorPage(frame) {
+    Build(data);
+}
 
-CDmiPage::~CDmiPage() { delete tree_; }
+CDmiPage::~CDmiPage() {
+    // The tree goes before the style it was drawn with.
+    delete tree_;
+}
 
-void CDmiPage::Build(const DmiTreeData& data) {
+void CDmiPage::Build(const std::optional<DmiTreeData>& data) {
     tree_ = new QTreeWidget(frame_->ClientArea());
     tree_->setObjectName(QStringLiteral("dmiTree"));
     tree_->hide();
     tree_->setGeometry(29, 128, 464, 287);
     tree_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    treeStyle_ = UseClassicTreeLook(tree_);
     tree_->setHeaderHidden(true);
     tree_->setRootIsDecorated(true);
     tree_->setDragEnabled(false);
     tree_->setIconSize(QSize(16, 16));
     tree_->setFont(frame_->FixedFont());
     tree_->setAccessibleName(QStringLiteral("DMI"));
+    // No table read: no branches, rather than six of values nobody read.
+    if (!data) {
+        return;
+    }
 
     // Eight 16 x 16 images side by side; the branches use the first six.
     QPixmap strip(res::BitmapPath(211));
@@ -143,7 +169,7 @@ void CDmiPage::Build(const DmiTreeData& data) {
         icons[k] = QIcon(strip.copy(16 * k, 0, 16, 16));
     }
     int index = 0;
-    for (const DmiBranch& branch : DmiBranches(data)) {
+    for (const DmiBranch& branch : DmiBranches(*data)) {
         auto* item = new QTreeWidgetItem(tree_, {QString::fromLatin1(branch.label)});
         item->setIcon(0, icons[index]);
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);

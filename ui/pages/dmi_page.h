@@ -7,9 +7,12 @@
 #include "ui/pages/dmi_library.h"
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class QStyle;
 class QTreeWidget;
 
 namespace corvane {
@@ -20,7 +23,7 @@ struct DmiTreeData {
     // serial number; processor manufacturer, version; socket name.
     std::array<std::string, 10> texts;
     std::string clock;
-    std::array<std::string, 3> caches{"None", "None", "None"};
+    std::array<std::string, 3> caches;
     std::vector<std::string> portLines;
     std::vector<std::string> slotLines;
 };
@@ -28,12 +31,13 @@ struct DmiTreeData {
 // "Size=<n>" padded to one width, then "kilo bytes"; "None" for 0.  Sizes
 // are installed-size words: bit 15 counts 64 KiB units.
 std::array<std::string, 3> CacheTexts(const std::array<int, 3>& sizeWords);
-// name, dashes up to one column past the longest name, then ">" + tail.
+// name, dashes up to one column past the longest name, then its tail (">..."
+// as the caller wrote it).
 std::vector<std::string> DashedLines(const std::vector<std::string>& names,
                                      const std::vector<std::string>& tails);
-// Reads the tree's data in one session of the library; all empty (caches
-// "None") when the library reads no table.
-DmiTreeData ReadDmiTree(const DmiEntryPoints& api);
+// Reads the tree's data in one session of the library; nothing when the
+// library reads no table.
+std::optional<DmiTreeData> ReadDmiTree(const DmiEntryPoints& api);
 
 struct DmiBranch {
     const char* label;
@@ -47,8 +51,8 @@ public:
     // Reads the library during construction; the frame builds its pages
     // before any of its timers run.
     explicit CDmiPage(PageHost* frame);
-    // For tests: the tree from data already read.
-    CDmiPage(PageHost* frame, const DmiTreeData& data);
+    // For tests: the tree from data already read; an empty tree without.
+    CDmiPage(PageHost* frame, const std::optional<DmiTreeData>& data);
     ~CDmiPage() override;
 
     void Show() override;
@@ -57,8 +61,9 @@ public:
     QTreeWidget* Tree() const { return tree_; }
 
 private:
-    void Build(const DmiTreeData& data);
+    void Build(const std::optional<DmiTreeData>& data);
 
+    std::unique_ptr<QStyle> treeStyle_;
     QTreeWidget* tree_ = nullptr;
 };
 

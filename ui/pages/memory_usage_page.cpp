@@ -22,8 +22,8 @@ const QColor kBlack(0, 0, 0);
 constexpr double kMegabyte = 1048576.0;
 
 QString TotalText(const char* format, uint64_t bytes) {
-    return QString::fromLatin1(format).arg(FormatGrouped(static_cast<double>(bytes)),
-                                           FormatC("%.2f", static_cast<double>(bytes) / kMegabyte));
+    return FormatC(format, FormatGrouped(static_cast<double>(bytes)).toLatin1().constData(),
+                   static_cast<double>(bytes) / kMegabyte);
 }
 
 int Trunc(double value) { return static_cast<int>(value); }
@@ -38,11 +38,11 @@ double UsedShare(uint64_t total, uint64_t available) {
 }
 
 QString PhysicalTotalText(uint64_t bytes) {
-    return TotalText("Total physical memory is %1 bytes   %2 MB", bytes);
+    return TotalText("Total physical memory is %s bytes   %.2f MB", bytes);
 }
 
 QString SwapTotalText(uint64_t bytes) {
-    return TotalText("Maximum swap memory is %1 bytes   %2 MB", bytes);
+    return TotalText("Maximum swap memory is %s bytes   %.2f MB", bytes);
 }
 
 BarChartGeometry::BarChartGeometry(const QRect& client, int cw, int ch) {
@@ -234,6 +234,11 @@ void CMemoryUsagePage::Draw(QPainter& painter, const QRect& client) {
     painter.drawLine(g.p[0], g.p[3]);
     painter.setBackgroundMode(Qt::TransparentMode);
     drawnShares_ = shares;
+    if (!status_) {
+        // Nothing was measured: an empty chart, not bars and labels of 0 %.
+        painter.restore();
+        return;
+    }
     const QBrush* brushes[2] = {&physicalBrush_, &swapBrush_};
     for (int bar = 0; bar < 2; ++bar) {
         const QPolygon q = g.Bar(bar, shares[bar]);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -287,16 +288,25 @@ TEST_F(FrameTest, HelpAndHomePageCommandSayWhatFailedToOpenOrStart) {
     qputenv("PATH", QByteArray::fromStdString(dir_));
     struct Case {
         int command;
+        bool helpPage;        // whether Picture/Kestra.HTML exists
         std::string setting;  // the home page command, if any
         QString named;        // what the message must name
+        QString why;
     };
+    const QString helpPage = QString::fromStdString(dir_) + QStringLiteral("/Picture/Kestra.HTML");
     const std::string missing = dir_ + "/no-such-program";
     const Case cases[] = {
-        {kCmdHelp, "", QString::fromStdString(dir_) + QStringLiteral("/Picture/Kestra.HTML")},
-        {kCmdHomePage, missing + " --flag", QString::fromStdString(missing)},
+        {kCmdHelp, false, "", helpPage, QStringLiteral("there is no such file")},
+        {kCmdHelp, true, "", helpPage, QStringLiteral("no program to show it")},
+        {kCmdHomePage, false, missing + " --flag", QString::fromStdString(missing), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
+        if (c.helpPage) {
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir_) + QStringLiteral("/Picture")));
+            QFile page(helpPage);
+            ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        }
         if (!c.setting.empty()) {
             store_->Write(kHomePageCommandName, c.setting);
         }
@@ -306,6 +316,7 @@ TEST_F(FrameTest, HelpAndHomePageCommandSayWhatFailedToOpenOrStart) {
         EXPECT_TRUE(box->isVisible());
         EXPECT_FALSE(box->isModal());
         EXPECT_TRUE(box->text().contains(c.named)) << box->text().toStdString();
+        EXPECT_TRUE(box->text().contains(c.why)) << box->text().toStdString();
         box->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -1,7 +1,9 @@
+#include "res/resource_paths.h"
 #include "ui/pages/device_page.h"
 #include "ui/pages/page_factory.h"
 #include "ui/pages/tests/fake_page_host.h"
 
+#include <QImage>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -146,12 +148,26 @@ TEST(DevicePages, NoClassesGiveTwoEmptyTreesThatShowAndHide) {
     EXPECT_FALSE(pages.Storage().Tree()->isVisibleTo(&pages.host.client));
 }
 
-TEST(DevicePages, TheIconsAreTheSixteenColumnsOfTheListBitmap) {
+TEST(DevicePages, IconNIsColumnNOfTheListBitmap) {
+    const QImage strip =
+        QImage(res::BitmapPath(210)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(strip.size(), QSize(16 * kDeviceIconCount, 16));
+    std::vector<QImage> columns;
+    for (int n = 0; n < kDeviceIconCount; ++n) {
+        columns.push_back(strip.copy(16 * n, 0, 16, 16));
+        // Columns that looked alike would let a wrong cut pass.
+        for (int m = 0; m < n; ++m) {
+            ASSERT_NE(columns[n], columns[m]) << "columns " << m << " and " << n;
+        }
+    }
     Pages pages(DeviceClassList{});
     for (int n = 0; n < kDeviceIconCount; ++n) {
         const QIcon& icon = pages.Device().ClassIcon(n);
         ASSERT_FALSE(icon.isNull()) << n;
         EXPECT_EQ(icon.availableSizes().value(0), QSize(16, 16)) << n;
+        const QImage shown =
+            icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(shown, columns[n]) << "icon " << n;
     }
 }
 

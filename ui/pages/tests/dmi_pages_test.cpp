@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -104,9 +105,9 @@ TEST(CacheTexts, PadToTheWidestSize) {
 }
 
 TEST(DashedLines, DashesReachOneColumnPastTheLongestName) {
-    EXPECT_EQ(DashedLines({"PRIMARY IDE", "COM1"}, {"", "DB-9 male"}),
+    EXPECT_EQ(DashedLines({"PRIMARY IDE", "COM1"}, {">", ">DB-9 male"}),
               (std::vector<std::string>{"PRIMARY IDE-->", "COM1--------->DB-9 male"}));
-    EXPECT_EQ(DashedLines({"", "USB"}, {"USB 1", "USB 2"}),
+    EXPECT_EQ(DashedLines({"", "USB"}, {">USB 1", ">USB 2"}),
               (std::vector<std::string>{"----->USB 1", "USB-->USB 2"}));
     EXPECT_TRUE(DashedLines({}, {}).empty());
 }
@@ -128,6 +129,9 @@ TEST_F(DmiPagesTest, TreeHoldsTheSixBranchesAsRead) {
     QTreeWidget* tree = page.Tree();
     EXPECT_EQ(tree->geometry(), QRect(29, 128, 464, 287));
     EXPECT_FALSE(tree->isVisible());
+    // Tree lines and plus and minus buttons, as on the device page.
+    EXPECT_EQ(tree->style()->name().toLower(), "windows");
+    EXPECT_TRUE(tree->rootIsDecorated());
 
     const std::vector<std::pair<QString, QStringList>> expected = {
         {"Bios", {"Vendor  :Award Software", "Version :4.51 PG", "Date    :07/06/99"}},
@@ -159,11 +163,23 @@ TEST_F(DmiPagesTest, TreeHoldsTheSixBranchesAsRead) {
     EXPECT_TRUE(tree->isHidden());
 }
 
-TEST_F(DmiPagesTest, UnreadTableLeavesBranchesWithoutChildrenButExpandable) {
+TEST_F(DmiPagesTest, UnreadTableLeavesTheTreeEmpty) {
     Dmi().initial = 0;
+    Dmi().texts[0] = "never asked for";
+    FakePageHost host;
+    std::optional<DmiTreeData> data = ReadDmiTree(ScriptedDmiEntryPoints());
+    EXPECT_FALSE(data);
+    EXPECT_EQ(Dmi().opens, 1);
+    EXPECT_EQ(Dmi().closes, 1);
+    CDmiPage page(&host, data);
+    EXPECT_EQ(page.Tree()->topLevelItemCount(), 0);
+    page.Show();
+    EXPECT_FALSE(page.Tree()->isHidden());
+}
+
+TEST_F(DmiPagesTest, ATableWithoutPortsSlotsCachesOrClockKeepsItsBranches) {
     FakePageHost host;
     CDmiPage page(&host, ReadDmiTree(ScriptedDmiEntryPoints()));
-    EXPECT_EQ(Dmi().closes, 1);
     QTreeWidget* tree = page.Tree();
     ASSERT_EQ(tree->topLevelItemCount(), 6);
     QTreeWidgetItem* ports = tree->topLevelItem(4);
@@ -221,13 +237,27 @@ TEST_F(DmiPagesTest, NoBanksLeaveTheListEmptyAndTheHeaderDrawn) {
     QPainter painter(&image);
     page.PaintOnFrame(painter);
     painter.end();
-    int red = 0;
-    for (int y = 120; y < 145; ++y) {
-        for (int x = 32; x < 500; ++x) {
-            red += image.pixelColor(x, y) == QColor(255, 0, 0);
+    // The red ink of the header, wherever it fell.
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == QColor(255, 0, 0)) {
+                ink |= QRect(x, y, 1, 1);
+            }
         }
     }
-    EXPECT_GT(red, 0);
+    ASSERT_FALSE(ink.isNull());
+    // One line of text whose top is at 123 + (20 - h) / 2, from x 32 on:
+    // "MAXIMUM" starts in column 8 and "TYPE" ends in column 52.
+    const int cw = host.charWidth;
+    const int h = host.charHeight;
+    const int top = 123 + (20 - h) / 2;
+    EXPECT_GE(ink.top(), top);
+    EXPECT_LT(ink.bottom(), top + h);
+    EXPECT_GE(ink.left(), 32 + 8 * cw);
+    EXPECT_LT(ink.left(), 32 + 9 * cw);
+    EXPECT_GE(ink.right(), 32 + 52 * cw);
+    EXPECT_LT(ink.right(), 32 + 53 * cw);
 }
 
 // The library's own code reading a real table through the kernel's files, as

@@ -9,15 +9,20 @@
 #include "ui/pages/tests/fake_page_host.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 
 namespace corvane {
 namespace {
@@ -27,6 +32,37 @@ using testing::FakePageHost;
 void WriteFile(const QString& path, const std::string& text) {
     std::ofstream(path.toStdString(), std::ios::trunc) << text;
 }
+
+// How many pixels of `image` have one of `colours`.
+int CountColours(const QImage& image, std::initializer_list<QRgb> colours, QRect area = QRect()) {
+    if (area.isNull()) {
+        area = image.rect();
+    }
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+            count += std::find(colours.begin(), colours.end(), pixel) != colours.end();
+        }
+    }
+    return count;
+}
+
+// What the window shows of a canvas's client area once the paints that are
+// due have run: as on screen, only the parts asked for are painted again.
+QImage Shown(QWidget& client, const CPageCanvas* canvas) {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    QWidget* window = client.window();
+    const QPixmap shot = window->screen()->grabWindow(window->winId());
+    const QRect area = canvas->contentsRect().translated(canvas->mapTo(window, QPoint(0, 0)));
+    return shot.toImage().copy(area).convertToFormat(QImage::Format_RGB32);
+}
+
+const std::initializer_list<QRgb> kPieColours = {qRgb(255, 0, 0), qRgb(128, 0, 0), qRgb(0, 0, 255),
+                                                 qRgb(0, 0, 128)};
 
 TEST(FormatGrouped, GroupsOfThreeFromTheRight) {
     const struct {
@@ -46,6 +82,11 @@ TEST(FormatGrouped, GroupsOfThreeFromTheRight) {
     for (const auto& c : cases) {
         EXPECT_EQ(FormatGrouped(c.value), QString::fromLatin1(c.text)) << c.value;
     }
+}
+
+TEST(DiskUsage, CapacityTextGroupsTheTotal) {
+    EXPECT_EQ(CapacityText(1234567), "Total capacity is 1,234,567 bytes");
+    EXPECT_EQ(CapacityText(999), "Total capacity is 999 bytes");
 }
 
 TEST(DiskUsage, FiguresTooLongForTheFieldAreWrittenWithAnExponent) {
@@ -224,13 +265,17 @@ TEST_F(DiskPageTest, AVanishedMountDropsOutAtTheNextPoll) {
     EXPECT_EQ(page.Selected(), 0);
     EXPECT_EQ(page.DriveList()->count(), 1);
     QImage pie = page.Canvas()->Render();
-    EXPECT_FALSE(pie.isNull());
+    EXPECT_GT(CountColours(pie, kPieColours), 1000);
     // No drive at all: no figures and no pie, and no crash.
     WriteFile(QString::fromStdString(sources.mountTable), "");
     page.Poll();
     EXPECT_TRUE(page.Drives().empty());
+    EXPECT_EQ(page.DriveList()->count(), 0);
     EXPECT_TRUE(page.UsedBox()->text().isEmpty());
-    page.Canvas()->Render();
+    EXPECT_TRUE(page.FreeBox()->text().isEmpty());
+    pie = page.Canvas()->Render();
+    EXPECT_EQ(CountColours(pie, kPieColours), 0);
+    EXPECT_EQ(CountColours(Shown(host.client, page.Canvas()), kPieColours), 0);
 }
 
 TEST_F(DiskPageTest, LongNamesAreElidedInTheField) {
@@ -268,10 +313,11 @@ TEST(CpuUsagePage, FiguresAreClampedAndPlotted) {
         EXPECT_EQ(page.UsageText()->text(), c.text);
         EXPECT_EQ(page.Chart()->Sample(0), c.plotted);
     }
-    // The file does not change: no tick passed, 0 %.
+    // The file does not change: no tick passed, so there is no share to
+    // plot, and the text says so rather than 0 %.
     page.Poll();
-    EXPECT_EQ(page.UsageText()->text(), "CPU Usage:0%");
-    EXPECT_EQ(page.Chart()->Count(), 5);
+    EXPECT_EQ(page.UsageText()->text(), "CPU Usage:Not supported");
+    EXPECT_EQ(page.Chart()->Count(), 4);
 }
 
 TEST(CpuUsagePage, SamplesWhileHiddenAndWritesTheTextOnShow) {
@@ -287,11 +333,23 @@ TEST(CpuUsagePage, SamplesWhileHiddenAndWritesTheTextOnShow) {
     EXPECT_TRUE(page.UsageText()->text().isEmpty());
     page.Show();
     EXPECT_EQ(page.UsageText()->text(), "CPU Usage:40%");
-    // A file that turns unreadable: said so, nothing plotted.
-    WriteFile(stat, "garbage\n");
-    page.Poll();
-    EXPECT_EQ(page.UsageText()->text(), "CPU Usage:Not supported");
-    EXPECT_EQ(page.Chart()->Count(), 1);
+    // A file that turns unreadable, or counters that went back: said so,
+    // nothing plotted; the next sound pair of readings plots again.
+    const struct {
+        const char* line;
+        const char* text;
+        int plotted;
+    } steps[] = {
+        {"garbage\n", "CPU Usage:Not supported", 1},
+        {"cpu  50 0 0 100 0 0 0 0 0 0\n", "CPU Usage:Not supported", 1},
+        {"cpu  80 0 0 170 0 0 0 0 0 0\n", "CPU Usage:30%", 2},
+    };
+    for (const auto& step : steps) {
+        WriteFile(stat, step.line);
+        page.Poll();
+        EXPECT_EQ(page.UsageText()->text(), step.text) << step.line;
+        EXPECT_EQ(page.Chart()->Count(), step.plotted) << step.line;
+    }
 }
 
 TEST(CpuUsagePage, UnreadableStatisticIsNotSupported) {
@@ -382,10 +440,58 @@ TEST_F(MemoryPageTest, ChartShowsHalfAndNoSwapAndShrinksClean) {
     // The swap bar has no height: only its lid on the floor.
     EXPECT_NE(tall.pixel(barX + g.step, g.p[2].y() - 3), qRgb(0, 0, 255));
 
+    // The window painted the tall bar; a poll that finds less memory in use
+    // has only the area it names painted again, and nothing of the tall bar
+    // may stay above the short one.
+    const QImage before = Shown(host.client, page.Canvas());
+    EXPECT_EQ(before.pixel(barX, g.FrontTop(0.5) + 3), qRgb(255, 0, 0));
     Write(16318412, 14000000, 0, 0);
+    const double share = UsedShare(16318412, 14000000);
     page.Poll();
+    const QImage after = Shown(host.client, page.Canvas());
+    const QRect aboveBar(QPoint(g.p[3].x() + g.step, 0),
+                         QPoint(g.p[1].x() + g.step + 20, g.BackTop(share) - 1));
+    EXPECT_EQ(CountColours(after, {qRgb(255, 0, 0)}, aboveBar), 0);
+    EXPECT_EQ(after.pixel(barX, g.FrontTop(share) + 3), qRgb(255, 0, 0));
+    // Painted afresh as a whole, the chart shows the same.
     const QImage shrunk = page.Canvas()->Render();
     EXPECT_NE(shrunk.pixel(barX, g.FrontTop(0.5) + 3), qRgb(255, 0, 0));
+    EXPECT_EQ(CountColours(shrunk, {qRgb(255, 0, 0)}, aboveBar), 0);
+}
+
+// A /proc/meminfo that cannot be read gives no bars and no "0.00%" labels,
+// only the empty chart; figures that come back are drawn again.
+TEST_F(MemoryPageTest, UnreadableStatusDrawsNoShares) {
+    Write(131072, 65536, 131072, 131072);
+    CMemoryUsagePage page(&host, meminfo.toStdString());
+    page.Show();
+    const QImage read = page.Canvas()->Render();
+    const BarChartGeometry g(read.rect(), host.charWidth, host.charHeight);
+    const QRgb tag = qRgb(192, 192, 192);
+    ASSERT_GT(CountColours(read, {tag}, g.labels[0]), 0);
+    ASSERT_GT(CountColours(read, {qRgb(255, 0, 0)}), 0);
+
+    const struct {
+        bool readable;
+        const char* box;
+    } steps[] = {{false, "Not available"}, {true, "33,554,432"}, {false, "Not available"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.readable ? "readable" : "unreadable");
+        if (step.readable) {
+            Write(131072, 98304, 131072, 131072);
+        } else {
+            WriteFile(meminfo, "MemTotal: damaged\n");
+        }
+        page.Poll();
+        EXPECT_EQ(page.Box(0)->text(), step.box);
+        EXPECT_EQ(page.Status().has_value(), step.readable);
+        for (const QImage& chart : {Shown(host.client, page.Canvas()), page.Canvas()->Render()}) {
+            for (int bar = 0; bar < 2; ++bar) {
+                EXPECT_EQ(CountColours(chart, {tag}, g.labels[bar]) > 0, step.readable) << bar;
+            }
+            EXPECT_EQ(CountColours(chart, {qRgb(255, 0, 0), qRgb(0, 0, 255)}) > 0, step.readable);
+        }
+    }
 }
 
 TEST(UsagePages, FactoryBuildsSlotsFourToSix) {
