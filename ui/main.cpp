@@ -1,5 +1,6 @@
 // Corvane: watches the board's voltages, temperatures and fans from the tray.
 #include "app/corvane_app.h"
+#include "platform/termination_signals.h"
 #include "ui/frame/main_frame.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
+    corvane::QuitOnTerminationSignals(&application);
 
     corvane::CCorvaneApp app;
     if (!app.InitInstance([](corvane::MonitorContext& context) -> std::unique_ptr<QWidget> {
