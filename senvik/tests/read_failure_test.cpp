@@ -114,9 +114,7 @@ TEST_F(ReadFailureTest, AnInputThatCannotBeReadIsNoReadingUntilItReadsAgain) {
         {"removed", {std::string("remove ") + kIn4}, "No such file or directory"},
         {"text", {std::string("write ") + kIn4 + " garbage"}, "\"garbage\" is not a reading"},
         {"emptied", {std::string("write ") + kIn4}, "the file is empty"},
-        {"folder",
-         {std::string("remove ") + kIn4, std::string("mkdir ") + kIn4},
-         "Is a directory"},
+        {"folder", {std::string("remove ") + kIn4, std::string("mkdir ") + kIn4}, "Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
