@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace corvane {
 
@@ -109,8 +110,15 @@ ChannelTable ActiveChannelsOf(ChipIndex chip, ChipLimitsReader chipLimits);
 struct SensorReadings {
     std::array<double, 8> value{};  // volts for 0..5, degrees Celsius for 6 and 7
     std::array<int, 2> fanRpm{};    // channels 8 and 9; -1 = fan not detected
+    // The last read of the channel failed: what value and fanRpm hold for it
+    // is no measurement, and nothing may be shown, judged or exported as one.
+    std::array<bool, kChannelCount> unreadable{};
 
+    // NaN for a channel whose last read failed.
     double Value(int channel) const {
+        if (unreadable[channel]) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
         return channel < CpuFan ? value[channel] : static_cast<double>(fanRpm[channel - CpuFan]);
     }
 };

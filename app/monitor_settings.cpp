@@ -156,7 +156,17 @@ double MonitorSettings::ReadSetting(int item, int kind) {
     }
     std::optional<double>& last = lastRead_[item][kind];
     std::string data;
-    ValueStore::ReadStatus status = store_.Read(name, &data);
+    ValueStore::ReadStatus status = ValueStore::ReadStatus::Missing;
+    const auto kept = batch_
+                          ? std::find_if(batch_->begin(), batch_->end(),
+                                         [name](const auto& value) { return value.first == name; })
+                          : ValueStore::Values::iterator{};
+    if (batch_ && kept != batch_->end()) {
+        data = kept->second;
+        status = ValueStore::ReadStatus::Ok;
+    } else {
+        status = store_.Read(name, &data);
+    }
     std::optional<double> value;
     if (status == ValueStore::ReadStatus::Ok) {
         value = ParseStoredValue(data);
@@ -190,6 +200,11 @@ bool MonitorSettings::WriteSetting(int item, int kind, double value) {
     if (!name) {
         return false;
     }
+    if (batch_) {
+        Keep(name, FormatStoredValue(value));
+        lastRead_[item][kind].reset();
+        return true;
+    }
     if (!store_.Write(name, FormatStoredValue(value))) {
         Report(kWriteFailure, store_.LastError());
         return false;
@@ -205,6 +220,13 @@ bool MonitorSettings::WriteLimits(int item, double upper, double lower) {
     if (item < 3 || !upperName || !lowerName) {
         return false;
     }
+    if (batch_) {
+        Keep(upperName, FormatStoredValue(upper));
+        Keep(lowerName, FormatStoredValue(lower));
+        lastRead_[item][kUpper].reset();
+        lastRead_[item][kLower].reset();
+        return true;
+    }
     if (!store_.WriteAll(
             {{upperName, FormatStoredValue(upper)}, {lowerName, FormatStoredValue(lower)}})) {
         Report(kWriteFailure, store_.LastError());
@@ -215,6 +237,37 @@ bool MonitorSettings::WriteLimits(int item, double upper, double lower) {
     lastRead_[item][kLower].reset();
     return true;
 }
+
+void MonitorSettings::BeginWrites() { batch_.emplace(); }
+
+void MonitorSettings::Keep(const char* name, std::string data) {
+    for (auto& [keptName, keptData] : *batch_) {
+        if (keptName == name) {
+            keptData = std::move(data);
+            return;
+        }
+    }
+    batch_->emplace_back(name, std::move(data));
+}
+
+bool MonitorSettings::CommitWrites() {
+    if (!batch_) {
+        return true;
+    }
+    const ValueStore::Values values = std::move(*batch_);
+    batch_.reset();
+    if (values.empty() || store_.WriteAll(values)) {
+        reported_[kWriteFailure] = false;
+        return true;
+    }
+    // One report for each batch that failed: the user pressed Apply again
+    // and must hear that this one was not stored either.
+    reported_[kWriteFailure] = false;
+    Report(kWriteFailure, store_.LastError());
+    return false;
+}
+
+void MonitorSettings::DiscardWrites() { batch_.reset(); }
 
 std::optional<std::string> MonitorSettings::ReadText(const char* name) {
     std::string data;

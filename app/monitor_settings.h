@@ -66,6 +66,18 @@ public:
     // on failure, neither, and the limits in force stay as they were.
     bool WriteLimits(int item, double upper, double lower);
 
+    // Values that must be stored together or not at all (what one Apply of
+    // the setting page stores).  From BeginWrites until CommitWrites,
+    // WriteSetting and WriteLimits only keep their values (and succeed), and
+    // ReadSetting answers the kept ones; CommitWrites then stores them all
+    // in one step of the store, so a crash at any moment leaves the store
+    // all old or all new.  A failed commit stores nothing and is reported
+    // once, whatever was reported before.  DiscardWrites drops the kept
+    // values.  Batches do not nest.
+    void BeginWrites();
+    bool CommitWrites();
+    void DiscardWrites();
+
     // The first-run value of an item.
     double DefaultValue(int item, int kind) const;
 
@@ -77,6 +89,11 @@ public:
 
 private:
     void Report(int which, const std::string& message);
+    // Keeps a value of the open batch, replacing one kept under that name.
+    void Keep(const char* name, std::string data);
+
+    // The values of the open batch, in the order first written.
+    std::optional<ValueStore::Values> batch_;
 
     ValueStore& store_;
     const ChannelTable& channels_;

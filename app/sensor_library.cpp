@@ -1,8 +1,10 @@
 #include "app/sensor_library.h"
 
+#include <cmath>
+
 namespace corvane {
 
-const std::array<SensorEntryPoint, 16> kSensorEntryPoints{{
+const std::array<SensorEntryPoint, 17> kSensorEntryPoints{{
     {"DRV_OpenDevFile", BindEntryPoint<&SensorEntryPoints::openDevFile>, true},
     {"DRV_CloseDevFile", BindEntryPoint<&SensorEntryPoints::closeDevFile>, true},
     {"DRV_Initial", BindEntryPoint<&SensorEntryPoints::initial>, true},
@@ -19,6 +21,14 @@ const std::array<SensorEntryPoint, 16> kSensorEntryPoints{{
     {"DRV_PWRFanSpeed", BindEntryPoint<&SensorEntryPoints::pwrFanSpeed>, true},
     {"DRV_ChannelPresent", BindEntryPoint<&SensorEntryPoints::channelPresent>, false},
     {"DRV_ChannelLimits", BindEntryPoint<&SensorEntryPoints::channelLimits>, false},
+    {"DRV_ChannelReadOk", BindEntryPoint<&SensorEntryPoints::channelReadOk>, false},
 }};
+
+bool ReadFailed(const SensorEntryPoints& sensors, int channel, double value) {
+    if (std::isnan(value)) {
+        return true;
+    }
+    return sensors.channelReadOk != nullptr && sensors.channelReadOk(channel) == 0;
+}
 
 }  // namespace corvane

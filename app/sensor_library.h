@@ -30,11 +30,18 @@ struct SensorEntryPoints {
     int (*channelPresent)(int);
     // Optional: the limits the chip itself holds for a channel (upper, lower).
     int (*channelLimits)(int, double*, double*);
+    // Optional: whether the channel's last read measured a value.
+    int (*channelReadOk)(int);
 };
 
 // In binding order: the first required name missing is the one reported.
 using SensorEntryPoint = EntryPoint<SensorEntryPoints>;
-extern const std::array<SensorEntryPoint, 16> kSensorEntryPoints;
+extern const std::array<SensorEntryPoint, 17> kSensorEntryPoints;
+
+// Whether the read of `channel` that just returned `value` failed: the
+// library says so (DRV_ChannelReadOk), or, from a library without that entry
+// point, the value is NaN.
+bool ReadFailed(const SensorEntryPoints& sensors, int channel, double value);
 
 class SensorLibrary {
 public:

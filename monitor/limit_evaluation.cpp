@@ -61,7 +61,9 @@ void EvaluateLimits(int first, int last, const ChannelTable& channels,
         if (channel.supported == 0.0) {
             continue;  // its line is left as it is
         }
-        if (channel.checked == 0.0) {
+        // A sensor that could not be read gave no figure to judge: no warning
+        // and no shutdown offer for it, whatever the last reading was.
+        if (channel.checked == 0.0 || readings.unreadable[i]) {
             effects.HideWarningLine(i);
             continue;
         }

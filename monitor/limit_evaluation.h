@@ -39,7 +39,9 @@ using SettingReader = std::function<double(int item, int kind)>;
 
 // Evaluates channels first..last, which must be one category's range
 // (0..5, 6..7 or 8..9).  Limits are read from the store on every call, so a
-// change made by the user takes effect at the next poll.
+// change made by the user takes effect at the next poll.  A channel whose
+// read failed is treated like an unchecked one: its line is hidden and it
+// raises no alarm.
 void EvaluateLimits(int first, int last, const ChannelTable& channels,
                     const SensorReadings& readings, const SettingReader& readSetting,
                     AlarmState& state, AlarmEffects& effects);

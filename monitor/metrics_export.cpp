@@ -140,9 +140,12 @@ MetricsSnapshot TakeMetricsSnapshot(const ChannelTable& channels, const SensorRe
         out.lower = readSetting(ChannelItem(channel), kLower);
         const double value = readings.Value(channel);
         // Before its first poll a category's readings are the zeros they
-        // start with, and a fan below 0 was not found: neither is a value.
-        out.hasReading = lastReadTime[CategoryIndex(channel)] > 0.0 &&
-                         !(CategoryOf(channel) == ChannelCategory::FanSpeed && value < 0.0);
+        // start with, a failed read gave nothing, and a fan below 0 was not
+        // found: none of them is a value.
+        out.read = lastReadTime[CategoryIndex(channel)] > 0.0;
+        out.readOk = out.read && !readings.unreadable[channel];
+        out.hasReading =
+            out.readOk && !(CategoryOf(channel) == ChannelCategory::FanSpeed && value < 0.0);
         out.reading = out.hasReading ? value : 0.0;
     }
     snapshot.alarm = alarm;
@@ -193,6 +196,14 @@ std::string FormatMetrics(const MetricsSnapshot& snapshot) {
     for (int channel = 0; channel < kChannelCount; ++channel) {
         if (channels[channel].supported) {
             out.Sample(ChannelLabels(channel), channels[channel].checked ? "1" : "0");
+        }
+    }
+
+    out.Family("corvane_sensor_ok",
+               "1 when the last read of the channel's sensor gave a value, 0 when it failed.");
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        if (channels[channel].supported && channels[channel].read) {
+            out.Sample(ChannelLabels(channel), channels[channel].readOk ? "1" : "0");
         }
     }
 

@@ -19,10 +19,15 @@ namespace corvane {
 inline constexpr const char* kMetricsFileName = "corvane.prom";
 
 // One channel as exported.  A channel the board does not carry has no
-// series at all; a fan that is not detected, or a category not read yet,
-// keeps its limits and flag but has no reading.
+// series at all; a fan that is not detected, a sensor that could not be
+// read, or a category not read yet keeps its limits and flag but has no
+// reading.  Once its category was read, `readOk` says whether its sensor
+// gave a value (corvane_sensor_ok), so a failed read is never taken for a
+// fan that is not there.
 struct ExportedChannel {
     bool supported = false;
+    bool read = false;  // its category has been read
+    bool readOk = false;
     bool hasReading = false;
     double reading = 0.0;
     double upper = 0.0;

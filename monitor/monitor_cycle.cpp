@@ -21,6 +21,22 @@ namespace corvane {
 // The exit code of a process ended by the shutdown prompt's YES.
 inline constexpr int kShutdownExitCode = 255;
 
+namespace {
+
+// How the messages about a sensor that cannot be read name its channel.
+constexpr std::array<const char*, kChannelCount> kSensorNames = {"+12V",
+                                                                 "-12V",
+                                                                 "+5V",
+                                                                 "-5V",
+                                                                 "+3.3V",
+                                                                 "VCore",
+                                                                 "CPU temperature",
+                                                                 "System temperature",
+                                                                 "CPU fan",
+                                                                 "Chassis fan"};
+
+}  // namespace
+
 struct MonitorCycle::Impl final : AlarmEffects {
     Impl(MonitorCycle& owner, MonitorContext& context, TrayIconSink* tray, ShutdownActions actions)
         : owner(owner),
@@ -128,6 +144,30 @@ struct MonitorCycle::Impl final : AlarmEffects {
         ShowModelessWarning(refusal, text, QStringLiteral("PowerOffRefused"));
     }
 
+    // Says once when a channel's sensor stops giving readings and once when
+    // it gives them again, on standard error and in the trace.
+    void ReportReadability(ChannelRange range) {
+        for (int channel = range.first; channel <= range.last; ++channel) {
+            const bool unreadable = context.readings.unreadable[channel];
+            if (context.channels[channel].supported == 0.0 ||
+                unreadable == reportedUnreadable[channel]) {
+                continue;
+            }
+            reportedUnreadable[channel] = unreadable;
+            const QString text = unreadable
+                                     ? QStringLiteral(
+                                           "The %1 sensor cannot be read; it shows as N/A and "
+                                           "raises no warning until it reads again.")
+                                           .arg(QLatin1String(kSensorNames[channel]))
+                                     : QStringLiteral("The %1 sensor reads again.")
+                                           .arg(QLatin1String(kSensorNames[channel]));
+            const QByteArray line = text.toLocal8Bit();
+            std::fprintf(stderr, "corvane: %s\n", line.constData());
+            std::fflush(stderr);
+            TraceLine("%s", line.constData());
+        }
+    }
+
     bool AnyLineVisible() const {
         for (const auto& line : lines) {
             if (line->isVisible()) {
@@ -149,6 +189,7 @@ struct MonitorCycle::Impl final : AlarmEffects {
     bool powerOffPending = false;  // YES taken, logind's answer not in yet
     QPointer<QMessageBox> refusal;
     std::unique_ptr<MetricsExporter> metrics;  // only while an export folder is set
+    std::array<bool, kChannelCount> reportedUnreadable{};
 };
 
 MonitorCycle::MonitorCycle(MonitorContext& context, TrayIconSink* tray)
@@ -163,6 +204,7 @@ void MonitorCycle::Evaluate(ChannelCategory category) {
     const bool needed = NeedsTick();
     const ChannelRange range = RangeOf(category);
     MonitorContext& context = impl_->context;
+    impl_->ReportReadability(range);
     EvaluateLimits(
         range.first, range.last, context.channels, context.readings,
         [&context](int item, int kind) { return context.settings.ReadSetting(item, kind); },

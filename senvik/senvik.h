@@ -3,9 +3,10 @@
  *
  * libsenvik.so reads the board's hardware-monitoring chip: six voltages, two
  * temperatures and two fan speeds.  It exports exactly the functions declared
- * here (a linker version script keeps everything else local).  The last two,
- * DRV_ChannelPresent and DRV_ChannelLimits, are optional for callers: a
- * library without them is still a complete sensor library.  All calls are
+ * here (a linker version script keeps everything else local).  The last
+ * three, DRV_ChannelPresent, DRV_ChannelLimits and DRV_ChannelReadOk, are
+ * optional for callers: a library without them is still a complete sensor
+ * library.  All calls are
  * made from one thread; none of them blocks for long.
  *
  * Two sources, chosen by DRV_OpenDevFile:
@@ -15,9 +16,17 @@
  *     dividers of the known chips, then the system's sensors configuration,
  *     whose own compute lines win.
  *
- * Results follow one rule: int 1 is success, 0 failure.  Readers have no
- * failure result; a channel the board does not carry reads 0.0 (a fan -1),
- * and DRV_ChannelPresent tells which channels are real.
+ * Results follow one rule: int 1 is success, 0 failure.  A channel the board
+ * does not carry reads 0.0 (a fan -1), and DRV_ChannelPresent tells which
+ * channels are real.  A read of a carried channel can fail (the driver was
+ * unloaded, the device unplugged, the input file is gone or holds no
+ * number): the voltage readers then return NaN, the temperature readers
+ * store NaN through *celsius and 0 through *raw, the fan readers return -1,
+ * and DRV_ChannelReadOk says 0 for that channel until a read succeeds again.
+ * No failed read is ever passed on as a figure.  Each failure is reported
+ * once on standard error, naming the input, and so is its recovery.  A chip
+ * that went away is looked for again (at most every few seconds while a read
+ * fails), also when it comes back under another hwmon number.
  */
 #ifndef SENVIK_SENVIK_H
 #define SENVIK_SENVIK_H
@@ -73,7 +82,8 @@ int DRV_CloseDevFile(void);
 /* Picks the monitoring chip and fills *info.  Returns 1, or 0 on failure. */
 int DRV_Initial(ChipInfo* info);
 
-/* Voltages in volts; the negative rails read negative. */
+/* Voltages in volts; the negative rails read negative; NaN when the read
+ * failed. */
 double DRV_VinP12Voltage(void);
 double DRV_VinN12Voltage(void);
 double DRV_VinP5Voltage(void);
@@ -83,11 +93,13 @@ double DRV_VCoreaVoltage(void);
 
 /* Temperatures in degrees Celsius through *celsius; *raw receives the value
  * in thousandths of a degree as a 32-bit two's-complement number (0 when the
- * channel is not carried).  Either pointer may be null.  Both return 1. */
+ * channel is not carried or the read failed; *celsius is then NaN).  Either
+ * pointer may be null.  Both return 1. */
 int DRV_CPUTemperature(float* celsius, uint32_t* raw);
 int DRV_SYSTemperature(float* celsius, uint32_t* raw);
 
-/* Fan speeds in rpm; -1 when the fan is not detected, 0 when it stands. */
+/* Fan speeds in rpm; -1 when the fan is not detected, 0 when it stands.  A
+ * failed read also gives -1: DRV_ChannelReadOk tells the two apart. */
 int DRV_CPUFanSpeed(void);
 int DRV_CHAFanSpeed(void);
 
@@ -108,6 +120,11 @@ int DRV_ChannelPresent(int channel);
  * it reports neither or does not carry the channel.  A value the chip holds
  * is passed on as it is: a fan minimum of 0, say, often means "no limit set". */
 int DRV_ChannelLimits(int channel, double* upper, double* lower);
+
+/* 1 when the last read of channel (0..9) measured a value, 0 when it failed,
+ * when the channel has not been read yet, and when the board does not carry
+ * it.  Ask it right after the channel's reader. */
+int DRV_ChannelReadOk(int channel);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 // Corvane: watches the board's voltages, temperatures and fans from the tray.
 #include "app/corvane_app.h"
 #include "platform/session_platform.h"
+#include "platform/termination_signals.h"
 #include "ui/frame/main_frame.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char* argv[]) {
     // The Wayland app id, and the name desktops match the window to its menu
     // entry by.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.corvane.Corvane"));
+    corvane::QuitOnTerminationSignals(&application);
 
     corvane::CCorvaneApp app;
     if (!app.InitInstance([](corvane::MonitorContext& context) -> std::unique_ptr<QWidget> {

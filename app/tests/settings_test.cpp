@@ -12,12 +12,14 @@
 #include <unistd.h>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -700,6 +702,166 @@ TEST_F(StoreTest, LimitsAreWrittenTogetherOrNotAtAll) {
     EXPECT_EQ(rows["+12V Lower limitation"], FormatStoredValue(11.0));
     // Intervals have no limits to write.
     EXPECT_FALSE(settings.WriteLimits(kVoltageInterval, 2.0, 1.0));
+}
+
+// What one Apply stores: flags, intervals and limits in one batch.  Until
+// the commit nothing reaches the file, reads answer the batch, and a refused
+// commit stores none of it and is reported once for every batch.
+TEST_F(StoreTest, ABatchIsStoredWholeOrNotAtAllAndEachFailedOneIsReportedOnce) {
+    auto store = Open();
+    ChannelTable channels = kChipDefaults[W83627HF];
+    std::vector<std::string> reports;
+    MonitorSettings settings(*store, channels,
+                             [&](const std::string& message) { reports.push_back(message); });
+    ASSERT_TRUE(settings.StartUp(channels));
+    const auto before = RawValues(DbPath());
+
+    settings.BeginWrites();
+    EXPECT_TRUE(settings.WriteSetting(ChannelItem(CpuFan), kChecked, 0.0));
+    EXPECT_TRUE(settings.WriteSetting(kFanSpeedInterval, kUpper, 7.0));
+    EXPECT_TRUE(settings.WriteLimits(ChannelItem(P12V), 13.5, 11.0));
+    EXPECT_TRUE(settings.WriteLimits(ChannelItem(P12V), 13.6, 11.0));  // the later one counts
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(kFanSpeedInterval, kUpper), 7.0);
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(P12V), kUpper), 13.6);
+    EXPECT_EQ(RawValues(DbPath()), before);
+    EXPECT_TRUE(settings.CommitWrites());
+    auto rows = RawValues(DbPath());
+    EXPECT_EQ(rows["CPU fan Checked"], FormatStoredValue(0.0));
+    EXPECT_EQ(rows["Fan Speed monitoring intervals"], FormatStoredValue(7.0));
+    EXPECT_EQ(rows["+12V Upper limitation"], FormatStoredValue(13.6));
+
+    // The last value of the batch is refused: the ones before it go too.
+    Exec(DbPath(),
+         "CREATE TRIGGER refuse BEFORE UPDATE ON registry_values"
+         " WHEN new.name = '+12V Lower limitation'"
+         " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const auto stored = RawValues(DbPath());
+    for (int apply = 0; apply < 2; ++apply) {
+        settings.BeginWrites();
+        settings.WriteSetting(ChannelItem(CpuFan), kChecked, 1.0);
+        settings.WriteSetting(kFanSpeedInterval, kUpper, 9.0);
+        settings.WriteLimits(ChannelItem(P12V), 13.9, 10.5);
+        EXPECT_FALSE(settings.CommitWrites());
+        EXPECT_EQ(RawValues(DbPath()), stored);
+        EXPECT_DOUBLE_EQ(settings.ReadSetting(kFanSpeedInterval, kUpper), 7.0);
+        EXPECT_DOUBLE_EQ(settings.ReadSetting(ChannelItem(CpuFan), kChecked), 0.0);
+    }
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[0].find(DbPath()), std::string::npos) << reports[0];
+
+    // A discarded batch writes nothing.
+    settings.BeginWrites();
+    settings.WriteSetting(kVoltageInterval, kUpper, 30.0);
+    settings.DiscardWrites();
+    EXPECT_EQ(RawValues(DbPath()), stored);
+    EXPECT_DOUBLE_EQ(settings.ReadSetting(kVoltageInterval, kUpper), 1.0);
+}
+
+// kill -9 at any moment of a stream of batches: the file holds one whole
+// batch, never a part of one.  The child alternates two sets of 23 values.
+TEST_F(StoreTest, AProcessKilledDuringABatchLeavesAllOldOrAllNew) {
+    {
+        auto store = Open();
+        ChannelTable channels = kChipDefaults[W83627HF];
+        MonitorSettings settings(*store, channels, nullptr);
+        ASSERT_TRUE(settings.StartUp(channels));
+    }
+    // Set 2 is the first run's values, what the store holds before the
+    // child's first commit.
+    const auto initial = RawValues(DbPath());
+    const auto setValue = [](int set, int item, int kind) {
+        return (set == 0 ? 200.0 : 500.0) + 10.0 * item + kind;
+    };
+    // Which set every stored value belongs to; -1 when to neither.
+    const auto setOf = [&](const std::map<std::string, std::string>& rows, int* values) {
+        int found = -2;
+        *values = 0;
+        for (int item = 0; item < kSettingItems; ++item) {
+            for (int kind = kUpper; kind <= kLower; ++kind) {
+                const char* name = SettingName(item, kind);
+                if (!name) {
+                    continue;
+                }
+                ++*values;
+                const auto it = rows.find(name);
+                int set = -1;
+                for (int candidate = 0; candidate < 2; ++candidate) {
+                    if (it != rows.end() &&
+                        it->second == FormatStoredValue(setValue(candidate, item, kind))) {
+                        set = candidate;
+                    }
+                }
+                if (set < 0 && it != rows.end() && it->second == initial.at(name)) {
+                    set = 2;
+                }
+                if (set < 0 || (found >= 0 && set != found)) {
+                    return -1;
+                }
+                found = set;
+            }
+        }
+        return found;
+    };
+
+    std::srand(25);
+    int seen[3] = {0, 0, 0};
+    const int kills = 60;
+    for (int round = 0; round < kills; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            std::string error;
+            auto store = SqliteValueStore::Open(DbPath(), &error);
+            ChannelTable channels = kChipDefaults[W83627HF];
+            MonitorSettings settings(*store, channels, nullptr);
+            for (int set = round % 2;; set = 1 - set) {
+                settings.BeginWrites();
+                for (int item = 0; item < kSettingItems; ++item) {
+                    if (item < 3) {
+                        settings.WriteSetting(item, kUpper, setValue(set, item, kUpper));
+                    } else {
+                        settings.WriteLimits(item, setValue(set, item, kUpper),
+                                             setValue(set, item, kLower));
+                    }
+                }
+                settings.CommitWrites();
+                if (ready[1] >= 0) {
+                    const char byte = 1;
+                    [[maybe_unused]] const ssize_t n = ::write(ready[1], &byte, 1);
+                    ::close(ready[1]);
+                    ready[1] = -1;
+                }
+            }
+        }
+        ASSERT_GT(child, 0);
+        // Killed somewhere in the stream, once a first batch is stored.
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::rand() % 15000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        // The store opens as ours, whole, and holds one set entirely.
+        std::string error;
+        auto reopened = SqliteValueStore::Open(DbPath(), &error);
+        ASSERT_TRUE(reopened) << "after kill " << round << ": " << error;
+        reopened.reset();
+        int values = 0;
+        const int set = setOf(RawValues(DbPath()), &values);
+        ASSERT_TRUE(set == 0 || set == 1)
+            << "after kill " << round << " the store holds " << set << " (-1: a mix of batches)";
+        EXPECT_EQ(values, 23);
+        ++seen[set];
+    }
+    // The kills fell at different moments of the stream.
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
 }
 
 TEST_F(StoreTest, StateDirFollowsTheFolderRule) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <map>
 #include <string>
 #include <utility>
@@ -174,6 +176,37 @@ TEST_F(EvaluateLimitsTest, UncheckedChannelIsHiddenAndOffersNothing) {
     EXPECT_EQ(effects.Count("show "), 0);
     EXPECT_EQ(effects.Count("prompt "), 0);
     EXPECT_FALSE(state.AnyAlarm());
+}
+
+// A read that failed leaves whatever the reader returned (0 V, NaN, a fan's
+// -1, the last figure): none of it may warn or offer a shutdown, and a line
+// shown before the failure goes.
+TEST_F(EvaluateLimitsTest, UnreadableChannelNeitherWarnsNorOffersShutdown) {
+    struct Case {
+        int channel;
+        double held;
+    } cases[] = {{P12V, 0.0},      {P12V, std::nan("")}, {VCore, 14.5},  {CpuTemp, 0.0},
+                 {SysTemp, 120.0}, {CpuFan, -1},         {ChassisFan, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channel) + " holding " + std::to_string(c.held));
+        readings = HealthyReadings();
+        state = AlarmState{};
+        effects.events.clear();
+        SetReading(readings, c.channel, c.held);
+        readings.unreadable[c.channel] = true;
+        Evaluate(CategoryOf(c.channel));
+        EXPECT_TRUE(effects.Has("hide " + std::to_string(c.channel)));
+        EXPECT_EQ(effects.Count("show "), 0);
+        EXPECT_EQ(effects.Count("prompt "), 0);
+        EXPECT_FALSE(state.AnyAlarm());
+    }
+    // The other channels of the category are still judged.
+    readings = HealthyReadings();
+    readings.unreadable[P12V] = true;
+    SetReading(readings, P5V, 6.5);
+    Evaluate(ChannelCategory::Voltage);
+    EXPECT_TRUE(effects.Has("show 2"));
+    EXPECT_TRUE(state.AnyAlarm());
 }
 
 TEST_F(EvaluateLimitsTest, TwoVoltagesBeyondBoundsOpenOnePromptForTheLowerChannel) {

@@ -61,13 +61,13 @@ TEST(MetricsExposition, WholeTextOfOneBoard) {
     input.channels[N5V].supported = 0.0;
     input.channels[SysTemp].checked = 0.0;
     input.readings.fanRpm[1] = -1;
+    input.readings.unreadable[N12V] = true;  // the read failed: no sample, ok 0
     input.alarm = {false, false, true};
     input.lastRead[1] = 0.0;  // temperatures not read yet
     EXPECT_EQ(input.Text(),
               "# HELP corvane_sensor_volts Latest reading of a sensor channel, in volts.\n"
               "# TYPE corvane_sensor_volts gauge\n"
               "corvane_sensor_volts{category=\"voltage\",channel=\"+12V\"} 12.096\n"
-              "corvane_sensor_volts{category=\"voltage\",channel=\"-12V\"} -12\n"
               "corvane_sensor_volts{category=\"voltage\",channel=\"+5V\"} 5.02\n"
               "corvane_sensor_volts{category=\"voltage\",channel=\"+3.3V\"} 3.31\n"
               "corvane_sensor_volts{category=\"voltage\",channel=\"VCore\"} 1.75\n"
@@ -127,6 +127,16 @@ TEST(MetricsExposition, WholeTextOfOneBoard) {
               "corvane_sensor_checked{category=\"temperature\",channel=\"System\"} 0\n"
               "corvane_sensor_checked{category=\"fan_speed\",channel=\"CPU fan\"} 1\n"
               "corvane_sensor_checked{category=\"fan_speed\",channel=\"Chassis fan\"} 1\n"
+              "# HELP corvane_sensor_ok 1 when the last read of the channel's sensor gave a "
+              "value, 0 when it failed.\n"
+              "# TYPE corvane_sensor_ok gauge\n"
+              "corvane_sensor_ok{category=\"voltage\",channel=\"+12V\"} 1\n"
+              "corvane_sensor_ok{category=\"voltage\",channel=\"-12V\"} 0\n"
+              "corvane_sensor_ok{category=\"voltage\",channel=\"+5V\"} 1\n"
+              "corvane_sensor_ok{category=\"voltage\",channel=\"+3.3V\"} 1\n"
+              "corvane_sensor_ok{category=\"voltage\",channel=\"VCore\"} 1\n"
+              "corvane_sensor_ok{category=\"fan_speed\",channel=\"CPU fan\"} 1\n"
+              "corvane_sensor_ok{category=\"fan_speed\",channel=\"Chassis fan\"} 1\n"
               "# HELP corvane_alarm 1 while a checked channel of the category is outside its "
               "warning limits or shutdown bounds, else 0.\n"
               "# TYPE corvane_alarm gauge\n"
@@ -159,6 +169,7 @@ TEST(MetricsExposition, ReadingSeriesOfEachChannelState) {
         int fanRpm;  // for fans
         const char* present;
         const char* absent;
+        bool unreadable = false;  // the last read failed
     };
     const Case cases[] = {
         {"supported voltage", P5V, 1.0, 0,
@@ -172,6 +183,12 @@ TEST(MetricsExposition, ReadingSeriesOfEachChannelState) {
         {"unsupported fan", CpuFan, 0.0, 4500, nullptr, "channel=\"CPU fan\""},
         {"temperature from a float", CpuTemp, 1.0, 0,
          "corvane_sensor_celsius{category=\"temperature\",channel=\"CPU\"} 45.9", nullptr},
+        {"voltage that could not be read", P5V, 1.0, 0,
+         "corvane_sensor_ok{category=\"voltage\",channel=\"+5V\"} 0",
+         "corvane_sensor_volts{category=\"voltage\",channel=\"+5V\"}", true},
+        {"fan that could not be read", CpuFan, 1.0, -1,
+         "corvane_sensor_ok{category=\"fan_speed\",channel=\"CPU fan\"} 0",
+         "corvane_sensor_rpm{category=\"fan_speed\",channel=\"CPU fan\"}", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,6 +197,7 @@ TEST(MetricsExposition, ReadingSeriesOfEachChannelState) {
         if (c.channel >= CpuFan) {
             input.readings.fanRpm[c.channel - CpuFan] = c.fanRpm;
         }
+        input.readings.unreadable[c.channel] = c.unreadable;
         const std::string text = input.Text();
         if (c.present) {
             EXPECT_TRUE(Has(text, c.present)) << text;

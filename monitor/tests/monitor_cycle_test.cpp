@@ -222,6 +222,38 @@ TEST_F(MonitorCycleTest, LinesHideWhenTheirChannelComesBackOrIsUnchecked) {
     EXPECT_TRUE(VisibleLines().empty());
 }
 
+// A sensor that stops giving readings while its line shows: the line goes,
+// no prompt opens whatever the reading held, and standard error says it once
+// when it fails and once when it reads again.
+TEST_F(MonitorCycleTest, AnUnreadableSensorIsSaidOnceAndNeverActedOn) {
+    readings.fanRpm[0] = 0;
+    cycle->Evaluate(ChannelCategory::FanSpeed);
+    EXPECT_EQ(VisibleLines(), (std::vector<int>{CpuFan}));
+
+    ::testing::internal::CaptureStderr();
+    readings.unreadable[CpuFan] = true;
+    readings.unreadable[P12V] = true;
+    readings.value[P12V] = 0.0;  // beyond the shutdown bound, were it a reading
+    for (int poll = 0; poll < 3; ++poll) {
+        cycle->Evaluate(ChannelCategory::Voltage);
+        cycle->Evaluate(ChannelCategory::FanSpeed);
+    }
+    EXPECT_TRUE(VisibleLines().empty());
+    EXPECT_EQ(cycle->Prompt(), nullptr);
+    EXPECT_FALSE(cycle->AlarmActive());
+    readings.unreadable[P12V] = false;
+    readings.value[P12V] = 12.0;
+    cycle->Evaluate(ChannelCategory::Voltage);
+    cycle->Evaluate(ChannelCategory::Voltage);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "corvane: The +12V sensor cannot be read; it shows as N/A and raises no warning "
+              "until it reads again.\n"
+              "corvane: The CPU fan sensor cannot be read; it shows as N/A and raises no warning "
+              "until it reads again.\n"
+              "corvane: The +12V sensor reads again.\n");
+}
+
 TEST_F(MonitorCycleTest, WarningLinesOffHidesEveryLineAtTheNextTickAndStillBlinks) {
     readings.value[P12V] = 13.0;
     readings.value[P5V] = 5.6;

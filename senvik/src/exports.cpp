@@ -73,6 +73,10 @@ int DRV_PWRFanSpeed(void) { return -1; }
 
 int DRV_ChannelPresent(int channel) { return g_source && g_source->Present(channel) ? 1 : 0; }
 
+int DRV_ChannelReadOk(int channel) {
+    return g_source && senvik::IsValidChannel(channel) && g_source->LastReadOk(channel) ? 1 : 0;
+}
+
 int DRV_ChannelLimits(int channel, double* upper, double* lower) {
     if (!g_source || !senvik::IsValidChannel(channel))
         return 0;

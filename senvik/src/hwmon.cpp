@@ -8,11 +8,15 @@
 #include <sensors/sensors.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -340,9 +345,74 @@ std::optional<double> ReadSubfeature(const Binding& binding, sensors_subfeature_
     return value;
 }
 
+// How a channel's input is found again once libsensors has read the chips
+// anew: its chip by name, else the one chip of the same driver on the same
+// kind of bus (an I2C adapter that comes back may get another number), and
+// the input by its feature name.
+struct InputIdentity {
+    std::string chipName;
+    std::string driver;
+    int busType = 0;
+    std::string feature;
+    sensors_subfeature_type input = SENSORS_SUBFEATURE_UNKNOWN;
+    std::string file;  // the input's file, which the reports name
+};
+
+std::string ChipNameOf(const sensors_chip_name* chip) {
+    char name[sizeof ChipInfo{}.chipName];
+    if (sensors_snprintf_chip_name(name, sizeof name, chip) < 0)
+        return chip->prefix ? chip->prefix : "";
+    return name;
+}
+
+std::string InputFile(const Binding& binding, sensors_subfeature_type input) {
+    const sensors_subfeature* subfeature =
+        sensors_get_subfeature(binding.chip, binding.feature, input);
+    return std::string(binding.chip->path ? binding.chip->path : "") + "/" +
+           (subfeature && subfeature->name ? subfeature->name : binding.feature->name);
+}
+
+// Why an input file gave no reading, in the words of a report.
+std::string WhyUnreadable(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::strerror(errno);
+    char text[33];
+    const ssize_t size = ::read(fd, text, sizeof text - 1);
+    const int readError = errno;
+    ::close(fd);
+    if (size < 0)
+        return std::strerror(readError);
+    const std::string_view held = Trim(std::string_view(text, static_cast<size_t>(size)));
+    if (held.empty())
+        return "the file is empty";
+    return "\"" + std::string(held) + "\" is not a reading";
+}
+
+// While a chip is gone, libsensors reads the chips anew at most this often:
+// a driver reloaded or a device plugged in again may come back under another
+// hwmon number, which the chip list it keeps cannot know.
+constexpr std::chrono::seconds kRediscoveryGap{5};
+
 class SensorsSource final : public SensorSource {
 public:
-    SensorsSource(ChipInfo info, ChannelMap channels) : info_(info), channels_(channels) {}
+    // `reinitialise` runs libsensors' initialisation again with the
+    // configuration of the open; it returns 0 on success.
+    SensorsSource(ChipInfo info, ChannelMap channels, std::function<int()> reinitialise)
+        : info_(info), channels_(channels), reinitialise_(std::move(reinitialise)) {
+        for (int channel = 0; channel < SENVIK_CHANNEL_COUNT; ++channel) {
+            if (!channels_[channel])
+                continue;
+            const Binding& binding = *channels_[channel];
+            InputIdentity& identity = identity_[channel];
+            identity.chipName = ChipNameOf(binding.chip);
+            identity.driver = binding.chip->prefix ? binding.chip->prefix : "";
+            identity.busType = binding.chip->bus.type;
+            identity.feature = binding.feature->name ? binding.feature->name : "";
+            identity.input = InputOf(binding.feature->type);
+            identity.file = InputFile(binding, identity.input);
+        }
+    }
     ~SensorsSource() override { sensors_cleanup(); }
 
     ChipInfo Chip() const override { return info_; }
@@ -352,18 +422,43 @@ public:
     }
 
     double Read(int channel) override {
+        if (!IsValidChannel(channel))
+            return 0.0;
+        readOk_[channel] = false;
         if (!Present(channel))
-            return IsValidChannel(channel) ? AbsentValue(channel) : 0.0;
-        const Binding& binding = *channels_[channel];
-        double value = 0.0;
-        if (sensors_get_value(binding.chip, binding.subfeature, &value) < 0)
             return AbsentValue(channel);
-        return value;
+        std::optional<double> value = ReadInput(*channels_[channel]);
+        if (!value && ChipGone(*channels_[channel]) && RediscoveryDue()) {
+            Rediscover();
+            value = ReadInput(*channels_[channel]);
+        }
+        const std::string name(kChannelNames[channel]);
+        if (!value) {
+            if (!failing_[channel]) {
+                failing_[channel] = true;
+                const Binding& binding = *channels_[channel];
+                Report(identity_[channel].file, 0,
+                       "cannot read " + name + ": " +
+                           (binding.chip ? WhyUnreadable(identity_[channel].file)
+                                         : "the chip " + identity_[channel].chipName + " is gone"));
+            }
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        if (failing_[channel]) {
+            failing_[channel] = false;
+            Report(identity_[channel].file, 0, name + " reads again");
+        }
+        readOk_[channel] = true;
+        return *value;
+    }
+
+    bool LastReadOk(int channel) const override {
+        return IsValidChannel(channel) && readOk_[channel];
     }
 
     ChannelLimits Limits(int channel) override {
         ChannelLimits limits;
-        if (!Present(channel))
+        if (!Present(channel) || !channels_[channel]->chip)
             return limits;
         const Binding& binding = *channels_[channel];
         const auto [minType, maxType] = LimitTypesOf(binding.feature->type);
@@ -377,8 +472,86 @@ public:
     }
 
 private:
+    // Nothing when the input cannot be read or what it holds is no number
+    // (a compute line can turn garbage into infinity).
+    static std::optional<double> ReadInput(const Binding& binding) {
+        double value = 0.0;
+        if (!binding.chip || sensors_get_value(binding.chip, binding.subfeature, &value) < 0 ||
+            !std::isfinite(value))
+            return std::nullopt;
+        return value;
+    }
+
+    // The chip's folder went away (driver unloaded, device unplugged), or a
+    // look for it did not find it.  An input of a chip that is still there
+    // reads again by itself once it can be read.
+    static bool ChipGone(const Binding& binding) {
+        return !binding.chip || !binding.chip->path || ::access(binding.chip->path, F_OK) != 0;
+    }
+
+    bool RediscoveryDue() const {
+        return !lastLook_ || std::chrono::steady_clock::now() - *lastLook_ >= kRediscoveryGap;
+    }
+
+    // Reads the chips anew and binds every channel to its input again; a
+    // channel whose chip or input is not found stays unreadable until a later
+    // look finds it.
+    void Rediscover() {
+        lastLook_ = std::chrono::steady_clock::now();
+        // The bindings point into libsensors' chip list, which goes now.
+        for (std::optional<Binding>& binding : channels_)
+            if (binding)
+                *binding = Binding{};
+        sensors_cleanup();
+        if (reinitialise_() != 0)
+            return;
+        for (int channel = 0; channel < SENVIK_CHANNEL_COUNT; ++channel) {
+            if (!channels_[channel])
+                continue;
+            *channels_[channel] = Find(identity_[channel]);
+            if (channels_[channel]->chip)
+                identity_[channel].file = InputFile(*channels_[channel], identity_[channel].input);
+        }
+    }
+
+    static Binding Find(const InputIdentity& identity) {
+        const sensors_chip_name* found = nullptr;
+        const sensors_chip_name* sameDriver = nullptr;
+        int sameDriverCount = 0;
+        int chipIndex = 0;
+        while (const sensors_chip_name* chip = sensors_get_detected_chips(nullptr, &chipIndex)) {
+            if (ChipNameOf(chip) == identity.chipName) {
+                found = chip;
+                break;
+            }
+            if (chip->prefix && identity.driver == chip->prefix &&
+                chip->bus.type == identity.busType) {
+                sameDriver = chip;
+                ++sameDriverCount;
+            }
+        }
+        if (!found && sameDriverCount == 1)
+            found = sameDriver;
+        if (!found)
+            return {};
+        int featureIndex = 0;
+        while (const sensors_feature* feature = sensors_get_features(found, &featureIndex)) {
+            if (!feature->name || identity.feature != feature->name)
+                continue;
+            if (const sensors_subfeature* input =
+                    sensors_get_subfeature(found, feature, identity.input))
+                return Binding{found, feature, input->number};
+        }
+        return {};
+    }
+
     ChipInfo info_;
     ChannelMap channels_;
+    std::function<int()> reinitialise_;
+    std::array<InputIdentity, SENVIK_CHANNEL_COUNT> identity_{};
+    std::array<bool, SENVIK_CHANNEL_COUNT> readOk_{};
+    std::array<bool, SENVIK_CHANNEL_COUNT> failing_{};  // reported, not read since
+    std::optional<std::chrono::steady_clock::time_point> lastLook_;
 };
 
 // What the chip makers' reference designs put between a rail and the chip's
@@ -455,8 +628,13 @@ private:
 
 // Set while libsensors parses, for the error handlers.
 const ConfigText* g_config = nullptr;
+// Set while the chips are read anew after a failed read: the configuration's
+// problems were reported when the source was opened.
+bool g_quiet = false;
 
 void ReportParseError(const char* error, const char* file, int line) {
+    if (g_quiet)
+        return;
     std::string where = file && *file ? file : "sensors configuration";
     if ((!file || !*file) && g_config)
         std::tie(where, line) = g_config->Locate(line);
@@ -497,7 +675,9 @@ int InitLibsensors(const ConfigText& config, const ConfigText& fallback) {
     if (result == -SENSORS_ERR_PARSE) {
         // One bad line in a configuration must not hide the sensors: go on
         // with the drivers' own labels and scaling.
-        Report("the sensors configuration has errors (see above); reading the chips without it");
+        if (!g_quiet)
+            Report(
+                "the sensors configuration has errors (see above); reading the chips without it");
         result = InitFromText(fallback);
     }
     return result;
@@ -587,7 +767,12 @@ std::unique_ptr<SensorSource> OpenConfigured(const ConfigText& config, const Con
     info.ioBase = static_cast<int16_t>(static_cast<uint16_t>(main->chip->addr));
     info.chipId = main->chipId;
     std::snprintf(info.chipName, sizeof info.chipName, "%s", main->fullName.c_str());
-    return std::make_unique<SensorsSource>(info, channels);
+    return std::make_unique<SensorsSource>(info, channels, [config, fallback] {
+        g_quiet = true;
+        const int result = InitLibsensors(config, fallback);
+        g_quiet = false;
+        return result;
+    });
 }
 
 }  // namespace

@@ -136,174 +136,216 @@ bool ParseChip(std::string_view value, SimulatedChip* chip, std::string* default
     return true;
 }
 
-}  // namespace
+// Where a key's first line is remembered, to refuse a key given twice: the
+// four chip keys, then per channel its value, its minimum and its maximum.
+enum Slot : int {
+    kChipSlot = 0,
+    kBusSlot = 1,
+    kIoBaseSlot = 2,
+    kNameSlot = 3,
+    kFirstChannelSlot = 4,
+    kSlotCount = kFirstChannelSlot + 3 * SENVIK_CHANNEL_COUNT
+};
 
-std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* error) {
+constexpr int ChannelSlot(int channel, LimitKey which) {
+    return kFirstChannelSlot + SENVIK_CHANNEL_COUNT * static_cast<int>(which) + channel;
+}
+
+// One "key = value" line, comment and blanks taken off.
+struct Setting {
+    std::string_view key;
+    std::string_view value;
+};
+
+// Splits one line; nothing (and no error) for a blank or comment line.
+bool SplitLine(std::string_view line, int lineNumber, std::optional<Setting>* setting,
+               ParseError* error) {
+    setting->reset();
+    if (line.find('\0') != std::string_view::npos)
+        return Fail(error, lineNumber, "contains a NUL byte");
+    const size_t hash = line.find('#');
+    if (hash != std::string_view::npos)
+        line = line.substr(0, hash);
+    line = Trim(line);
+    if (line.empty())
+        return true;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return Fail(error, lineNumber, "expected \"key = value\"");
+    const std::string_view key = Trim(line.substr(0, equals));
+    if (key.empty())
+        return Fail(error, lineNumber, "missing key before \"=\"");
+    *setting = Setting{key, Trim(line.substr(equals + 1))};
+    return true;
+}
+
+// The slot of a key, with its channel and limit kind for the channel keys;
+// -1 for a key the file format does not have.
+int SlotOf(std::string_view key, int* channel, LimitKey* limit) {
+    *limit = kNoLimit;
+    if (key == "chip")
+        return kChipSlot;
+    if (key == "bus")
+        return kBusSlot;
+    if (key == "iobase")
+        return kIoBaseSlot;
+    if (key == "name")
+        return kNameSlot;
+    *channel = ChannelByName(key);
+    if (*channel < 0)
+        *channel = LimitByName(key, limit);
+    return *channel >= 0 ? ChannelSlot(*channel, *limit) : -1;
+}
+
+bool ParseChannelValue(const Setting& setting, int lineNumber, SimulatedChannel* target,
+                       ParseError* error) {
+    const std::string key(setting.key);
+    std::string_view reading = setting.value;
+    std::string_view noise;
+    const size_t tilde = setting.value.find('~');
+    if (tilde != std::string_view::npos) {
+        reading = Trim(setting.value.substr(0, tilde));
+        noise = Trim(setting.value.substr(tilde + 1));
+    }
+    if (!ParseReal(reading, &target->value))
+        return Fail(error, lineNumber,
+                    "value \"" + std::string(reading) + "\" of " + key + " is not a number");
+    if (tilde != std::string_view::npos &&
+        (!ParseReal(noise, &target->noise) || target->noise < 0.0))
+        return Fail(
+            error, lineNumber,
+            "noise \"" + std::string(noise) + "\" of " + key + " is not a number of 0 or more");
+    target->present = true;
+    return true;
+}
+
+// What the file says for one key, into the chip being built.
+struct ChipBuilder {
     SimulatedChip chip;
     std::string defaultName = "Generic";
     bool nameGiven = false;
-    // chip bus iobase name, then per channel its value, minimum and maximum
-    std::array<int, 4 + 3 * SENVIK_CHANNEL_COUNT> seenOnLine{};
-    constexpr int kFirstChannelSlot = 4;
-    const auto limitSlot = [](int channel, LimitKey which) {
-        return kFirstChannelSlot + SENVIK_CHANNEL_COUNT * static_cast<int>(which) + channel;
-    };
 
-    int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const size_t eol = text.find('\n');
-        std::string_view line = text.substr(0, eol);
-        text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
-
-        if (line.find('\0') != std::string_view::npos) {
-            Fail(error, lineNumber, "contains a NUL byte");
-            return std::nullopt;
-        }
-        const size_t hash = line.find('#');
-        if (hash != std::string_view::npos)
-            line = line.substr(0, hash);
-        line = Trim(line);
-        if (line.empty())
-            continue;
-
-        const size_t equals = line.find('=');
-        if (equals == std::string_view::npos) {
-            Fail(error, lineNumber, "expected \"key = value\"");
-            return std::nullopt;
-        }
-        const std::string_view key = Trim(line.substr(0, equals));
-        const std::string_view value = Trim(line.substr(equals + 1));
-        if (key.empty()) {
-            Fail(error, lineNumber, "missing key before \"=\"");
-            return std::nullopt;
-        }
-
-        int slot;
-        LimitKey limit = kNoLimit;
-        int channel = ChannelByName(key);
-        if (channel < 0)
-            channel = LimitByName(key, &limit);
-        if (key == "chip")
-            slot = 0;
-        else if (key == "bus")
-            slot = 1;
-        else if (key == "iobase")
-            slot = 2;
-        else if (key == "name")
-            slot = 3;
-        else if (channel >= 0)
-            slot = limitSlot(channel, limit);
-        else {
-            Fail(error, lineNumber, "unknown key \"" + std::string(key) + "\"");
-            return std::nullopt;
-        }
-        if (seenOnLine[slot] != 0) {
-            Fail(error, lineNumber,
-                 "\"" + std::string(key) + "\" given again (first on line " +
-                     std::to_string(seenOnLine[slot]) + ")");
-            return std::nullopt;
-        }
-        seenOnLine[slot] = lineNumber;
-
-        if (value.empty()) {
-            Fail(error, lineNumber, "missing value for \"" + std::string(key) + "\"");
-            return std::nullopt;
-        }
-
+    bool Apply(int slot, int channel, LimitKey limit, const Setting& setting, int lineNumber,
+               ParseError* error) {
+        const std::string value(setting.value);
         long long number = 0;
         switch (slot) {
-        case 0:
-            if (!ParseChip(value, &chip, &defaultName, error, lineNumber))
-                return std::nullopt;
-            break;
-        case 1:
-            if (!ParseInteger(value, &number) || number < -32768 || number > 32767) {
-                Fail(error, lineNumber,
-                     "bus \"" + std::string(value) + "\" is not a number from -32768 to 32767");
-                return std::nullopt;
-            }
+        case kChipSlot:
+            return ParseChip(setting.value, &chip, &defaultName, error, lineNumber);
+        case kBusSlot:
+            if (!ParseInteger(setting.value, &number) || number < -32768 || number > 32767)
+                return Fail(error, lineNumber,
+                            "bus \"" + value + "\" is not a number from -32768 to 32767");
             chip.busInterface = static_cast<int16_t>(number);
-            break;
-        case 2:
+            return true;
+        case kIoBaseSlot:
             // The field is 16 bits wide; 0x8000 and above keep their bit pattern.
-            if (!ParseInteger(value, &number) || number < -32768 || number > 0xFFFF) {
-                Fail(error, lineNumber,
-                     "iobase \"" + std::string(value) + "\" is not a number from 0 to 0xFFFF");
-                return std::nullopt;
-            }
+            if (!ParseInteger(setting.value, &number) || number < -32768 || number > 0xFFFF)
+                return Fail(error, lineNumber,
+                            "iobase \"" + value + "\" is not a number from 0 to 0xFFFF");
             chip.ioBase = static_cast<int16_t>(static_cast<uint16_t>(number));
-            break;
-        case 3:
-            if (value.size() >= sizeof(ChipInfo{}.chipName)) {
-                Fail(error, lineNumber, "name is longer than 39 characters");
-                return std::nullopt;
-            }
-            chip.name = std::string(value);
+            return true;
+        case kNameSlot:
+            if (setting.value.size() >= sizeof(ChipInfo{}.chipName))
+                return Fail(error, lineNumber, "name is longer than 39 characters");
+            chip.name = value;
             nameGiven = true;
-            break;
-        default: {
-            SimulatedChannel& target = chip.channels[channel];
-            if (limit != kNoLimit) {
-                double bound = 0.0;
-                if (!ParseReal(value, &bound)) {
-                    Fail(error, lineNumber,
-                         "value \"" + std::string(value) + "\" of " + std::string(key) +
-                             " is not a number");
-                    return std::nullopt;
-                }
-                (limit == kMinKey ? target.min : target.max) = bound;
-                break;
-            }
-            std::string_view reading = value;
-            std::string_view noise;
-            const size_t tilde = value.find('~');
-            if (tilde != std::string_view::npos) {
-                reading = Trim(value.substr(0, tilde));
-                noise = Trim(value.substr(tilde + 1));
-            }
-            if (!ParseReal(reading, &target.value)) {
-                Fail(error, lineNumber,
-                     "value \"" + std::string(reading) + "\" of " + std::string(key) +
-                         " is not a number");
-                return std::nullopt;
-            }
-            if (tilde != std::string_view::npos) {
-                if (!ParseReal(noise, &target.noise) || target.noise < 0.0) {
-                    Fail(error, lineNumber,
-                         "noise \"" + std::string(noise) + "\" of " + std::string(key) +
-                             " is not a number of 0 or more");
-                    return std::nullopt;
-                }
-            }
-            target.present = true;
+            return true;
+        default:
             break;
         }
-        }
+        SimulatedChannel& target = chip.channels[channel];
+        if (limit == kNoLimit)
+            return ParseChannelValue(setting, lineNumber, &target, error);
+        double bound = 0.0;
+        if (!ParseReal(setting.value, &bound))
+            return Fail(
+                error, lineNumber,
+                "value \"" + value + "\" of " + std::string(setting.key) + " is not a number");
+        (limit == kMinKey ? target.min : target.max) = bound;
+        return true;
     }
-    // A limit belongs to a channel the file gives, and a minimum cannot lie
-    // above the maximum.
+};
+
+// A limit belongs to a channel the file gives, and a minimum cannot lie
+// above the maximum.
+bool CheckLimits(const SimulatedChip& chip, const std::array<int, kSlotCount>& seenOnLine,
+                 ParseError* error) {
     for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c) {
         const SimulatedChannel& channel = chip.channels[c];
         const std::string name(kChannelNames[c]);
         for (LimitKey which : {kMinKey, kMaxKey}) {
-            const int line = seenOnLine[limitSlot(c, which)];
-            if (line != 0 && !channel.present) {
-                Fail(error, line,
-                     name + (which == kMinKey ? ".min" : ".max") + " given without " + name);
-                return std::nullopt;
-            }
+            const int line = seenOnLine[ChannelSlot(c, which)];
+            if (line != 0 && !channel.present)
+                return Fail(error, line,
+                            name + (which == kMinKey ? ".min" : ".max") + " given without " + name);
         }
-        if (channel.min && channel.max && *channel.min > *channel.max) {
-            Fail(error,
-                 std::max(seenOnLine[limitSlot(c, kMinKey)], seenOnLine[limitSlot(c, kMaxKey)]),
-                 name + ".min is above " + name + ".max");
+        if (channel.min && channel.max && *channel.min > *channel.max)
+            return Fail(
+                error,
+                std::max(seenOnLine[ChannelSlot(c, kMinKey)], seenOnLine[ChannelSlot(c, kMaxKey)]),
+                name + ".min is above " + name + ".max");
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<SimulatedChip> ParseSimulation(std::string_view text, ParseError* error) {
+    ChipBuilder builder;
+    std::array<int, kSlotCount> seenOnLine{};
+    bool anySetting = false;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const size_t eol = text.find('\n');
+        // A file caught while it is written stops in the middle of a line;
+        // its last figure may be cut short ("12.0" read as "1"), so a last
+        // line without its line break is never taken as it stands.
+        if (eol == std::string_view::npos) {
+            Fail(error, lineNumber, "the last line has no line break: the file looks cut short");
             return std::nullopt;
         }
+        std::optional<Setting> setting;
+        if (!SplitLine(text.substr(0, eol), lineNumber, &setting, error))
+            return std::nullopt;
+        text.remove_prefix(eol + 1);
+        if (!setting)
+            continue;
+        anySetting = true;
+
+        int channel = -1;
+        LimitKey limit = kNoLimit;
+        const int slot = SlotOf(setting->key, &channel, &limit);
+        if (slot < 0) {
+            Fail(error, lineNumber, "unknown key \"" + std::string(setting->key) + "\"");
+            return std::nullopt;
+        }
+        if (seenOnLine[slot] != 0) {
+            Fail(error, lineNumber,
+                 "\"" + std::string(setting->key) + "\" given again (first on line " +
+                     std::to_string(seenOnLine[slot]) + ")");
+            return std::nullopt;
+        }
+        seenOnLine[slot] = lineNumber;
+        if (setting->value.empty()) {
+            Fail(error, lineNumber, "missing value for \"" + std::string(setting->key) + "\"");
+            return std::nullopt;
+        }
+        if (!builder.Apply(slot, channel, limit, *setting, lineNumber, error))
+            return std::nullopt;
     }
-    if (!nameGiven)
-        chip.name = defaultName;
-    return chip;
+    // An empty file is what a writer leaves between creating and filling
+    // it; taken as a chip it would read every channel as absent.
+    if (!anySetting) {
+        Fail(error, 0, "the file is empty: it gives no chip and no channel");
+        return std::nullopt;
+    }
+    if (!CheckLimits(builder.chip, seenOnLine, error))
+        return std::nullopt;
+    if (!builder.nameGiven)
+        builder.chip.name = builder.defaultName;
+    return std::move(builder.chip);
 }
 
 bool FileStamp::operator==(const FileStamp& other) const {
@@ -414,11 +456,16 @@ ChannelLimits SimulatedSource::Limits(int channel) {
     return {c.min, c.max};
 }
 
+bool SimulatedSource::LastReadOk(int channel) const {
+    return IsValidChannel(channel) && readOk_[channel];
+}
+
 double SimulatedSource::Read(int channel) {
     if (!IsValidChannel(channel))
         return 0.0;
     Refresh();
     const SimulatedChannel& c = chip_.channels[channel];
+    readOk_[channel] = c.present;
     if (!c.present)
         return AbsentValue(channel);
     // A fan given as not detected stays exactly that, noise or not.

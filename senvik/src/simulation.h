@@ -63,6 +63,7 @@ public:
     ChipInfo Chip() const override;
     bool Present(int channel) override;
     double Read(int channel) override;
+    bool LastReadOk(int channel) const override;
     ChannelLimits Limits(int channel) override;
 
     // Re-reads the file when its stamp changed.  A bad version is reported
@@ -79,6 +80,9 @@ private:
     SimulatedChip chip_;
     FileStamp stamp_;
     bool missingReported_ = false;
+    // A channel that a later version of the file leaves out is no longer
+    // read, so its last read is not ok until the file gives it again.
+    std::array<bool, SENVIK_CHANNEL_COUNT> readOk_{};
     std::mt19937_64 random_;
 };
 

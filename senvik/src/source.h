@@ -22,8 +22,12 @@ public:
     virtual ChipInfo Chip() const = 0;
     virtual bool Present(int channel) = 0;
     // Volts, degrees Celsius or rpm; AbsentValue(channel) when not carried,
-    // and a fan that is not detected reads -1.
+    // and a fan that is not detected reads -1.  A carried channel whose read
+    // fails reads NaN: no figure stands in for one that was not measured.
     virtual double Read(int channel) = 0;
+    // Whether the last Read(channel) measured a value: false after a failed
+    // read, before the first read and for a channel that is not carried.
+    virtual bool LastReadOk(int channel) const = 0;
     // Nothing for a channel that is not carried.
     virtual ChannelLimits Limits(int channel) = 0;
 };

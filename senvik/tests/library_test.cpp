@@ -28,6 +28,7 @@ struct Api {
     int (*pwrFan)(void);
     int (*present)(int);
     int (*limits)(int, double*, double*);
+    int (*readOk)(int);
 };
 
 template <typename F>
@@ -55,6 +56,7 @@ protected:
         Bind(api.handle, "DRV_PWRFanSpeed", &api.pwrFan);
         Bind(api.handle, "DRV_ChannelPresent", &api.present);
         Bind(api.handle, "DRV_ChannelLimits", &api.limits);
+        Bind(api.handle, "DRV_ChannelReadOk", &api.readOk);
     }
     void TearDown() override {
         if (api.handle) {
@@ -89,7 +91,8 @@ TEST(LibraryExports, ExactlyTheEntryPoints) {
         "DRV_OpenDevFile",   "DRV_CloseDevFile",   "DRV_Initial",        "DRV_VinP12Voltage",
         "DRV_VinN12Voltage", "DRV_VinP5Voltage",   "DRV_VinN5Voltage",   "DRV_VinP3_3Voltage",
         "DRV_VCoreaVoltage", "DRV_CPUTemperature", "DRV_SYSTemperature", "DRV_CPUFanSpeed",
-        "DRV_CHAFanSpeed",   "DRV_PWRFanSpeed",    "DRV_ChannelPresent", "DRV_ChannelLimits"};
+        "DRV_CHAFanSpeed",   "DRV_PWRFanSpeed",    "DRV_ChannelPresent", "DRV_ChannelLimits",
+        "DRV_ChannelReadOk"};
     EXPECT_EQ(exported, expected);
 }
 
@@ -181,6 +184,30 @@ TEST_F(LibraryTest, AbsentChannelsReadZeroAndFansMinusOne) {
     EXPECT_EQ(api.fan[1](), -1);
     for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c)
         EXPECT_EQ(api.present(c), 0);
+}
+
+TEST_F(LibraryTest, ReadOkSaysWhetherTheLastReadGaveAValue) {
+    const std::string path = dir.Write("ok.sim", "P12V = 12.0\nCpuTemp = 40\nCpuFan = -1\n");
+    ASSERT_EQ(OpenSimulation(path), 1);
+    EXPECT_EQ(api.readOk(SENVIK_P12V), 0);  // not read yet
+    api.voltage[0]();
+    float celsius = 0;
+    api.temperature[0](&celsius, nullptr);
+    // A fan that is not detected was read all the same; an absent one was not.
+    EXPECT_EQ(api.fan[0](), -1);
+    EXPECT_EQ(api.fan[1](), -1);
+    EXPECT_EQ(api.readOk(SENVIK_P12V), 1);
+    EXPECT_EQ(api.readOk(SENVIK_CPU_TEMP), 1);
+    EXPECT_EQ(api.readOk(SENVIK_CPU_FAN), 1);
+    EXPECT_EQ(api.readOk(SENVIK_CHASSIS_FAN), 0);
+    EXPECT_EQ(api.readOk(-1), 0);
+    EXPECT_EQ(api.readOk(SENVIK_CHANNEL_COUNT), 0);
+
+    dir.Write("ok.sim", "CpuTemp = 41\nCpuFan = -1\n");
+    EXPECT_EQ(api.voltage[0](), 0.0);
+    EXPECT_EQ(api.readOk(SENVIK_P12V), 0);
+    api.close();
+    EXPECT_EQ(api.readOk(SENVIK_CPU_TEMP), 0);
 }
 
 TEST_F(LibraryTest, LiveChangeSeenByTheNextReader) {

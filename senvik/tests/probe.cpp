@@ -4,6 +4,9 @@
 //                                in place of /etc
 //   senvik_probe --library PATH  the shipped library through dlopen (system
 //                                configuration, or SENVIK_SIMULATE)
+//   senvik_probe --steps PATH SCRIPT
+//                                the shipped library while SCRIPT changes the
+//                                faked /sys under it (see RunSteps)
 // Output: one "chip" line, then "channel N present=P value=V" for 0..9, each
 // followed by "limits N reported=R lower=L upper=U" (nan when not reported).
 #include "senvik/senvik.h"
@@ -12,12 +15,19 @@
 #include "senvik/src/hwmon.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -105,6 +115,97 @@ int ProbeLibrary(const char* path) {
     return 0;
 }
 
+// Reads every channel through the library's readers, as the program does,
+// each followed by DRV_ChannelReadOk:
+//   "read LABEL N ok=K value=V"
+void ReadAll(void* handle, const std::string& label) {
+    auto readOk = Symbol<int (*)(int)>(handle, "DRV_ChannelReadOk");
+    const char* voltages[] = {"DRV_VinP12Voltage", "DRV_VinN12Voltage",  "DRV_VinP5Voltage",
+                              "DRV_VinN5Voltage",  "DRV_VinP3_3Voltage", "DRV_VCoreaVoltage"};
+    const char* temperatures[] = {"DRV_CPUTemperature", "DRV_SYSTemperature"};
+    const char* fans[] = {"DRV_CPUFanSpeed", "DRV_CHAFanSpeed"};
+    for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c) {
+        double value;
+        if (senvik::IsVoltage(c)) {
+            value = Symbol<double (*)()>(handle, voltages[c])();
+        } else if (senvik::IsTemperature(c)) {
+            float celsius = 0;
+            uint32_t raw = 0;
+            Symbol<int (*)(float*, uint32_t*)>(handle, temperatures[c - SENVIK_CPU_TEMP])(&celsius,
+                                                                                          &raw);
+            value = celsius;
+        } else {
+            value = Symbol<int (*)()>(handle, fans[c - SENVIK_CPU_FAN])();
+        }
+        std::printf("read %s %d ok=%d value=%.17g\n", label.c_str(), c, readOk(c), value);
+    }
+    std::fflush(stdout);
+}
+
+// The script changes the faked /sys the way a user's machine does while the
+// library runs; paths are relative to $UMOCKDEV_DIR.  One step a line:
+//   read LABEL            read every channel (see ReadAll)
+//   remove PATH           delete a file, link or whole folder
+//   write PATH TEXT...    replace a file's text
+//   mkdir PATH            make a folder
+//   move FROM TO          rename
+//   link TARGET PATH      make a symbolic link
+//   sleep SECONDS
+int RunSteps(const char* library, const char* script) {
+    namespace fs = std::filesystem;
+    const char* root = std::getenv("UMOCKDEV_DIR");
+    if (!root) {
+        std::fprintf(stderr, "--steps runs under umockdev-run\n");
+        return 2;
+    }
+    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        return 2;
+    }
+    if (!Symbol<int (*)()>(handle, "DRV_OpenDevFile")()) {
+        std::printf("open failed\n");
+        return 1;
+    }
+    std::ifstream steps(script);
+    std::string line;
+    while (std::getline(steps, line)) {
+        std::istringstream words(line);
+        std::string step, a, b;
+        words >> step >> a;
+        const fs::path path = fs::path(root) / a;
+        std::error_code error;
+        if (step == "read") {
+            ReadAll(handle, a);
+        } else if (step == "remove") {
+            fs::remove_all(path, error);
+        } else if (step == "write") {
+            std::getline(words >> std::ws, b);
+            std::ofstream(path, std::ios::trunc) << b << "\n";
+        } else if (step == "mkdir") {
+            fs::create_directory(path, error);
+        } else if (step == "move") {
+            words >> b;
+            fs::rename(path, fs::path(root) / b, error);
+        } else if (step == "link") {
+            words >> b;
+            fs::create_symlink(a, fs::path(root) / b, error);
+        } else if (step == "sleep") {
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::stod(a)));
+        } else if (!step.empty()) {
+            std::fprintf(stderr, "unknown step %s\n", step.c_str());
+            return 2;
+        }
+        if (error) {
+            std::fprintf(stderr, "%s: %s\n", line.c_str(), error.message().c_str());
+            return 2;
+        }
+    }
+    Symbol<int (*)()>(handle, "DRV_CloseDevFile")();
+    dlclose(handle);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +215,10 @@ int main(int argc, char** argv) {
         return ProbeCore(senvik::OpenSystemSensors(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "--library") == 0)
         return ProbeLibrary(argv[2]);
-    std::fprintf(stderr, "usage: %s --config FILE | --system DIR | --library PATH\n", argv[0]);
+    if (argc == 4 && std::strcmp(argv[1], "--steps") == 0)
+        return RunSteps(argv[2], argv[3]);
+    std::fprintf(stderr,
+                 "usage: %s --config FILE | --system DIR | --library PATH | --steps PATH SCRIPT\n",
+                 argv[0]);
     return 2;
 }

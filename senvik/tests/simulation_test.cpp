@@ -85,13 +85,13 @@ TEST(SimulationParse, ChipNamesIdsAndDefaultName) {
         EXPECT_EQ(chip.chipId, c.id);
         EXPECT_EQ(chip.name, c.name);
     }
-    const SimulatedChip empty = MustParse("");
-    EXPECT_EQ(empty.chipId, static_cast<uint32_t>(SENVIK_CHIP_UNKNOWN));
-    EXPECT_EQ(empty.name, "Generic");
-    for (const auto& channel : empty.channels)
+    const SimulatedChip bare = MustParse("bus = 0\n");
+    EXPECT_EQ(bare.chipId, static_cast<uint32_t>(SENVIK_CHIP_UNKNOWN));
+    EXPECT_EQ(bare.name, "Generic");
+    for (const auto& channel : bare.channels)
         EXPECT_FALSE(channel.present);
     // An I/O base above 0x7FFF keeps its 16-bit pattern.
-    EXPECT_EQ(static_cast<uint16_t>(MustParse("iobase = 0xFFF0").ioBase), 0xFFF0);
+    EXPECT_EQ(static_cast<uint16_t>(MustParse("iobase = 0xFFF0\n").ioBase), 0xFFF0);
 }
 
 TEST(SimulationParse, ChipLimitsOfAChannel) {
@@ -143,6 +143,11 @@ TEST(SimulationParse, BadInputNamesTheLineAndProblem) {
          "\"VCore.max\" given again (first on line 2)"},
         {"VCore = 1\nVCore.avg = 1\n", 2, "unknown key \"VCore.avg\""},
         {"vcore.min = 1\n", 1, "unknown key \"vcore.min\""},
+        // What a reader sees of a file caught while it is written.
+        {"", 0, "the file is empty"},
+        {"# a W83627HF board\n\n", 0, "the file is empty"},
+        {"chip = W83627HF\nP12V = 12.0\nCpuTemp = 4", 3, "no line break: the file looks cut short"},
+        {"P12V = 12.0", 1, "no line break"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -283,6 +288,53 @@ TEST(SimulatedSourceTest, BadEditKeepsLastGoodValuesAndIsReportedOnce) {
     EXPECT_DOUBLE_EQ(source->Read(SENVIK_P12V), 12.2);
     EXPECT_FALSE(source->Present(SENVIK_CPU_FAN));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A writer that truncates the file and then fills it can be caught in
+// between: empty, or cut in the middle of a figure ("CpuTemp = 4" of 45.9).
+TEST(SimulatedSourceTest, EmptyOrTruncatedVersionKeepsTheLastReadings) {
+    TempDir dir;
+    const std::string path = dir.Write("cut.sim", "P12V = 12.0\nCpuTemp = 45.9\n");
+    auto source = SimulatedSource::Open(path);
+    ASSERT_NE(source, nullptr);
+    for (const char* cut : {"", "P12V = 12.0\nCpuTemp = 4"}) {
+        SCOPED_TRACE(cut);
+        {
+            std::ofstream out(path, std::ios::trunc);
+            out << cut;
+        }
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_DOUBLE_EQ(source->Read(SENVIK_P12V), 12.0);
+            EXPECT_DOUBLE_EQ(source->Read(SENVIK_CPU_TEMP), 45.9);
+            EXPECT_TRUE(source->LastReadOk(SENVIK_CPU_TEMP));
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_THAT(err, HasSubstr("; keeping the last good readings"));
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    dir.Write("cut.sim", "P12V = 12.0\nCpuTemp = 47.5\n");
+    EXPECT_DOUBLE_EQ(source->Read(SENVIK_CPU_TEMP), 47.5);
+}
+
+// A channel that a later version leaves out is read no more: not a value of
+// 0, and not ok, until the file gives it again.
+TEST(SimulatedSourceTest, AChannelLeftOutIsNoLongerReadOk) {
+    TempDir dir;
+    const std::string path = dir.Write("out.sim", "P12V = 12.0\nCpuFan = 3000\n");
+    auto source = SimulatedSource::Open(path);
+    ASSERT_NE(source, nullptr);
+    EXPECT_FALSE(source->LastReadOk(SENVIK_CPU_FAN));  // not read yet
+    source->Read(SENVIK_CPU_FAN);
+    EXPECT_TRUE(source->LastReadOk(SENVIK_CPU_FAN));
+    dir.Write("out.sim", "P12V = 12.0\n");
+    EXPECT_DOUBLE_EQ(source->Read(SENVIK_CPU_FAN), -1);
+    EXPECT_FALSE(source->LastReadOk(SENVIK_CPU_FAN));
+    EXPECT_DOUBLE_EQ(source->Read(SENVIK_P12V), 12.0);
+    EXPECT_TRUE(source->LastReadOk(SENVIK_P12V));
+    dir.Write("out.sim", "P12V = 12.0\nCpuFan = 2900\n");
+    EXPECT_DOUBLE_EQ(source->Read(SENVIK_CPU_FAN), 2900);
+    EXPECT_TRUE(source->LastReadOk(SENVIK_CPU_FAN));
 }
 
 TEST(SimulatedSourceTest, FileThatCannotBeReadIsReportedOnce) {

@@ -125,8 +125,8 @@ class MetricsExportTest(unittest.TestCase):
             wait_for(lambda: os.path.exists(os.path.join(stored, "corvane.prom")), 15,
                      "the file in the stored folder")
             s.stop_program()
-
-            os.remove(os.path.join(stored, "corvane.prom"))  # SIGTERM leaves it
+            # SIGTERM ends the program through its exit, which takes the file away.
+            self.assertEqual(os.listdir(stored), [])
             s.program = None
             s.start(args=["--metrics-dir=" + chosen])
             wait_for(lambda: os.path.exists(os.path.join(chosen, "corvane.prom")), 15,

@@ -1,5 +1,6 @@
 // memory_store.h - a settings store held in a map, for tests that need a
-// ValueStore without a database.  Counts its reads and writes.
+// ValueStore without a database.  Counts its reads and writes, and which
+// writes came in one step.
 #ifndef CORVANE_TESTS_SUPPORT_MEMORY_STORE_H
 #define CORVANE_TESTS_SUPPORT_MEMORY_STORE_H
 
@@ -37,7 +38,21 @@ public:
             return false;
         }
         ++writes;
+        singleWrites += inWriteAll ? 0 : 1;
         values[std::string(name)] = std::string(data);
+        return true;
+    }
+    // All of them or none, as the database's transaction.
+    bool WriteAll(const Values& batch) override {
+        if (refuseWrites) {
+            return false;
+        }
+        ++writeAlls;
+        inWriteAll = true;
+        for (const auto& [name, data] : batch) {
+            Write(name, data);
+        }
+        inWriteAll = false;
         return true;
     }
     std::string LastError() const override {
@@ -51,6 +66,9 @@ public:
     std::map<std::string, std::string> values;
     int reads = 0;
     int writes = 0;
+    int writeAlls = 0;     // steps of several values (WriteAll)
+    int singleWrites = 0;  // writes outside such a step
+    bool inWriteAll = false;
 };
 
 }  // namespace corvane::testing

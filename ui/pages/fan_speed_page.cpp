@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace corvane {
 
 namespace {
@@ -20,10 +22,15 @@ void Read(const SensorEntryPoints& sensors, SensorReadings& readings) {
     int (*const readers[2])() = {sensors.cpuFanSpeed, sensors.chaFanSpeed};
     for (int index = 0; index < 2; ++index) {
         readings.fanRpm[index] = readers[index] != nullptr ? readers[index]() : kFanNotDetected;
+        readings.unreadable[CpuFan + index] =
+            ReadFailed(sensors, CpuFan + index, static_cast<double>(readings.fanRpm[index]));
     }
 }
 
 QString ValueText(int index, double rpm) {
+    if (std::isnan(rpm)) {
+        return UnreadableValueText(kFanNames[index]);
+    }
     return FanValueText(kFanNames[index], static_cast<int>(rpm));
 }
 

@@ -94,6 +94,8 @@ void IntervalRow::Apply() {
     readOut_->setText(FormatC("%d", position));
 }
 
+QString UnreadableValueText(const char* name) { return FormatC("%s:%s", name, kUnreadableText); }
+
 QLabel* CreatePageTextBox(QWidget* parent, const QRect& geometry, const QFont& font,
                           bool valueText) {
     auto* box = new QLabel(parent);

@@ -43,6 +43,11 @@ inline int IntervalRowLeft(int charWidth) { return (288 - 24 * charWidth) / 2 + 
 // "12,096").
 QString FormatC(const char* format, ...);
 
+// A channel's value text while its sensor cannot be read: its name and
+// "N/A", so no figure is shown that nobody measured.
+inline constexpr const char* kUnreadableText = "N/A";
+QString UnreadableValueText(const char* name);
+
 // The polling interval of one sensor category: the slider, its read-out,
 // the stored interval and the frame timer it drives.
 class IntervalRow {

@@ -22,7 +22,9 @@
 #include <QSlider>
 #include <QWheelEvent>
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace corvane {
 
@@ -525,8 +527,61 @@ void CSettingPage::Default() {
     }
 }
 
+namespace {
+
+// The page (1 voltage, 2 temperature, 3 fan speed) and chart that hold a
+// channel's limits.
+std::pair<int, int> LimitPageAndChart(int c) {
+    const ChannelCategory category = CategoryOf(c);
+    const int pageIndex = category == ChannelCategory::Voltage       ? 1
+                          : category == ChannelCategory::Temperature ? 2
+                                                                     : 3;
+    return {pageIndex, pageIndex == 1 ? c : pageIndex == 2 ? c - CpuTemp : c - CpuFan};
+}
+
+// After an Apply the store refused: the check flags, the pages' intervals
+// and the charts' limits go back to what the store holds, so nothing in
+// force differs from what the next start will use.
+void RestoreStoredSettings(PageHost& frame) {
+    MonitorContext& context = frame.Context();
+    MonitorSettings& settings = context.settings;
+    std::array<int, 3> intervals{};
+    for (int i = 0; i < 3; ++i) {
+        intervals[i] = TruncToInt(settings.ReadSetting(i, kUpper));
+    }
+    std::array<std::array<double, 2>, kChannelCount> limits{};
+    for (int c = 0; c < kChannelCount; ++c) {
+        limits[c] = {settings.ReadSetting(ChannelItem(c), kUpper),
+                     settings.ReadSetting(ChannelItem(c), kLower)};
+        if (context.channels[c].supported != 0.0) {
+            context.channels[c].checked = settings.ReadSetting(ChannelItem(c), kChecked);
+        }
+    }
+    // What the pages store as they take these values is what the store
+    // holds already: it is dropped, not written again.
+    settings.BeginWrites();
+    for (int i = 0; i < 3; ++i) {
+        if (CMonitorPage* page = frame.Page(1 + i)) {
+            page->SetInterval(intervals[i]);
+        }
+    }
+    for (int c = 0; c < kChannelCount; ++c) {
+        const auto [pageIndex, chartIndex] = LimitPageAndChart(c);
+        if (CMonitorPage* page = frame.Page(pageIndex)) {
+            page->SetLimits(chartIndex, limits[c][kUpper], limits[c][kLower]);
+        }
+    }
+    settings.DiscardWrites();
+}
+
+}  // namespace
+
 void CSettingPage::Apply() {
     MonitorContext& context = frame_->Context();
+    // What one Apply stores goes to the store in one step, so a crash at any
+    // moment leaves it all old or all new; the pages still take every value
+    // at once.  The charts' own writes (a dragged limit line) stay single.
+    context.settings.BeginWrites();
     for (int c = 0; c < kChannelCount; ++c) {
         if (!Supported(c)) {
             continue;
@@ -544,36 +599,27 @@ void CSettingPage::Apply() {
         }
     }
 
+    // A failed validation keeps the limits in force; the flags and
+    // intervals are stored all the same.
     const QString message = LimitValidationMessage(working_);
-    if (!message.isEmpty()) {
-        ShowValidationMessage(message);
-        return;
-    }
-
-    bool saved = true;
-    for (int c = 0; c < kChannelCount; ++c) {
-        const ChannelCategory category = CategoryOf(c);
-        const int pageIndex = category == ChannelCategory::Voltage       ? 1
-                              : category == ChannelCategory::Temperature ? 2
-                                                                         : 3;
-        const int chartIndex = pageIndex == 1 ? c : pageIndex == 2 ? c - CpuTemp : c - CpuFan;
-        CMonitorPage* page = frame_->Page(pageIndex);
-        const auto& limits = working_[ChannelItem(c)];
-        if (page == nullptr || page->SetLimits(chartIndex, limits[kUpper], limits[kLower])) {
-            continue;
-        }
-        // Not stored: the boxes show the limits in force again, so nothing
-        // on screen claims a limit the evaluation does not use.
-        saved = false;
-        for (int row = kUpper; row <= kLower; ++row) {
-            working_[ChannelItem(c)][row] = context.settings.ReadSetting(ChannelItem(c), row);
-            if (Edited(row, c)) {
-                ShowLimit(row, c, working_[ChannelItem(c)][row]);
+    if (message.isEmpty()) {
+        for (int c = 0; c < kChannelCount; ++c) {
+            const auto [pageIndex, chartIndex] = LimitPageAndChart(c);
+            if (CMonitorPage* page = frame_->Page(pageIndex)) {
+                const auto& limits = working_[ChannelItem(c)];
+                page->SetLimits(chartIndex, limits[kUpper], limits[kLower]);
             }
         }
     }
-    if (!saved) {
+    if (!context.settings.CommitWrites()) {
+        // Nothing was stored: what is in force and what the editor shows go
+        // back to the store's values, and the user hears it once.
+        RestoreStoredSettings(*frame_);
+        OnActivated();
         ShowLimitNotSaved(applyButton_, context.settings.Error());
+    }
+    if (!message.isEmpty()) {
+        ShowValidationMessage(message);
     }
 }
 

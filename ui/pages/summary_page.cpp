@@ -73,6 +73,9 @@ ValueLine SummaryValueLine(const ChannelTable& channels, const SensorReadings& r
     if (row.checked == 0.0) {
         return {QStringLiteral("Not checked"), kWhite};
     }
+    if (readings.unreadable[channel]) {
+        return {QString::fromLatin1(kUnreadableText), kYellow};
+    }
     switch (CategoryOf(channel)) {
     case ChannelCategory::Voltage:
         return {FormatC("%.1f Volt", readings.value[channel]), kYellow};

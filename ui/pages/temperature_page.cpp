@@ -4,11 +4,14 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace corvane {
 
 namespace {
 
 constexpr const char* kValueFormats[2] = {"CPU:%3dC/%3dF", "System:%3dC/%3dF"};
+constexpr const char* kTemperatureNames[2] = {"CPU", "System"};
 
 ColumnLayout Columns(int /*charWidth*/) { return {{25, 295}, 200}; }
 
@@ -21,10 +24,15 @@ void Read(const SensorEntryPoints& sensors, SensorReadings& readings) {
             readers[index](&celsius, &raw);
         }
         readings.value[CpuTemp + index] = static_cast<double>(celsius);
+        readings.unreadable[CpuTemp + index] =
+            ReadFailed(sensors, CpuTemp + index, readings.value[CpuTemp + index]);
     }
 }
 
 QString ValueText(int index, double celsius) {
+    if (std::isnan(celsius)) {
+        return UnreadableValueText(kTemperatureNames[index]);
+    }
     return FormatC(kValueFormats[index], TruncToInt(celsius), Fahrenheit(celsius));
 }
 

@@ -138,10 +138,13 @@ void CVoltagePage::Poll() {
                                     sensors.vinP5Voltage,   sensors.vinN5Voltage,
                                     sensors.vinP3_3Voltage, sensors.vCoreaVoltage};
     for (int channel = P12V; channel <= VCore; ++channel) {
-        readings.value[channel] = readers[channel] != nullptr ? readers[channel]() : 0.0;
+        const double value = readers[channel] != nullptr ? readers[channel]() : 0.0;
+        readings.unreadable[channel] = ReadFailed(sensors, channel, value);
+        readings.value[channel] = value;
     }
     for (int channel = P12V; channel <= VCore; ++channel) {
-        charts_[channel]->AddSample(readings.value[channel]);
+        // A failed read is a gap in the history, not a point.
+        charts_[channel]->AddSample(readings.Value(channel));
         charts_[channel]->RepaintPlot();
     }
     WriteValueTexts();
@@ -154,12 +157,15 @@ void CVoltagePage::WriteValueTexts() {
     }
     const SensorReadings& readings = frame_->Context().readings;
     const VoltagePair& pair = kVoltagePairs[pair_];
+    const auto text = [&readings](const char* name, int channel) {
+        return readings.unreadable[channel] ? UnreadableValueText(name)
+                                            : FormatC("%s:%.3fV", name, readings.value[channel]);
+    };
     if (texts_[kLeftValue]->isVisible()) {
-        texts_[kLeftValue]->setText(FormatC("%s:%.3fV", pair.leftName, readings.value[pair.left]));
+        texts_[kLeftValue]->setText(text(pair.leftName, pair.left));
     }
     if (texts_[kRightValue]->isVisible()) {
-        texts_[kRightValue]->setText(
-            FormatC("%s:%.3fV", pair.rightName, readings.value[pair.right]));
+        texts_[kRightValue]->setText(text(pair.rightName, pair.right));
     }
 }
 

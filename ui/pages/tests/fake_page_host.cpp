@@ -46,6 +46,7 @@ SensorEntryPoints ScriptedEntryPoints() {
     api.sysTemperature = SysTempReader;
     api.cpuFanSpeed = CpuFanReader;
     api.chaFanSpeed = ChassisFanReader;
+    api.channelReadOk = [](int channel) { return Script().failed[channel] ? 0 : 1; };
     return api;
 }
 
@@ -54,7 +55,7 @@ FakePageHost::FakePageHost(ChipIndex chip)
       charWidth(QFontMetrics(font).horizontalAdvance(QLatin1Char('8'))),
       charHeight(QFontMetrics(font).height()),
       channels(kChipDefaults[chip]),
-      settings(store, channels, [](const std::string&) {}),
+      settings(store, channels, [this](const std::string& message) { reports.push_back(message); }),
       sensors(ScriptedEntryPoints()),
       context{channels, readings, settings, sensors, false} {
     client.resize(640, 480);

@@ -23,6 +23,8 @@ struct ScriptedSensors {
     double volts[6] = {12.096, -12.0, 5.0, -5.0, 3.3, 1.75};
     float celsius[2] = {45.9f, 30.0f};
     int rpm[2] = {4560, 2100};
+    // Channels whose reads fail (DRV_ChannelReadOk says 0).
+    std::array<bool, kChannelCount> failed{};
     int calls = 0;
 };
 ScriptedSensors& Script();
@@ -61,6 +63,7 @@ public:
     ChannelTable channels;
     SensorReadings readings;
     MemoryStore store;
+    std::vector<std::string> reports;  // what the settings reported
     MonitorSettings settings;
     SensorEntryPoints sensors;
     MonitorContext context;

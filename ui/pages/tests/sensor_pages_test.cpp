@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 namespace corvane {
 namespace {
 
@@ -385,6 +388,58 @@ TEST(FanSpeedPage, AChipWithoutFansShowsOnlyTheIntervalRow) {
     const QImage shown = PaintFrame(page);
     EXPECT_TRUE(AnyPixel(shown, QRect(G, 200, 4 * host.charWidth + 4, 28), kWhite));  // the stroke
     EXPECT_TRUE(AnyPixel(shown, QRect(G, 228, 4 * host.charWidth, 176), kWhite));     // the scale
+}
+
+// A read that failed shows as N/A, whatever the library returned (0, NaN,
+// a fan's -1), leaves a gap in the chart rather than a point, and is marked
+// in the readings for the evaluation; the next good read shows again.
+TEST(SensorPages, AFailedReadShowsAsNotAvailableAndLeavesAGap) {
+    struct Case {
+        int pageIndex;
+        int channel;
+        int text;  // the value box of the channel
+        const char* unreadable;
+        const char* readable;
+    } cases[] = {
+        {1, P12V, CVoltagePage::kLeftValue, "+12V:N/A", "+12V:12.096V"},
+        {1, N12V, CVoltagePage::kRightValue, "-12V:N/A", "-12V:-12.000V"},
+        {2, CpuTemp, 0, "CPU:N/A", "CPU: 45C/114F"},
+        {2, SysTemp, 1, "System:N/A", "System: 30C/ 86F"},
+        {3, CpuFan, 0, "CPU:N/A", "CPU:4560 RPM"},
+        {3, ChassisFan, 1, "Chassis:N/A", "Chassis:2100 RPM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unreadable);
+        FakePageHost host;
+        std::unique_ptr<CMonitorPage> page = CreatePage(c.pageIndex, &host);
+        host.client.show();
+        page->Show();
+        // What a library returns for a failed read, besides saying so.
+        Script().volts[0] = 0.0;
+        Script().volts[1] = std::nan("");
+        Script().celsius[0] = 0.0f;
+        Script().celsius[1] = std::nanf("");
+        Script().rpm[0] = -1;
+        Script().rpm[1] = 0;
+        Script().failed[c.channel] = true;
+        page->Poll();
+        QLabel* text = c.pageIndex == 1 ? static_cast<CVoltagePage&>(*page).Text(c.text)
+                                        : static_cast<CTwoChannelPage&>(*page).Text(c.text);
+        const int chartIndex = c.pageIndex == 1 ? c.channel : c.channel % 2;
+        CHistoryChart* chart = c.pageIndex == 1
+                                   ? static_cast<CVoltagePage&>(*page).Chart(chartIndex)
+                                   : static_cast<CTwoChannelPage&>(*page).Chart(chartIndex);
+        EXPECT_EQ(Text(text), c.unreadable);
+        EXPECT_TRUE(host.readings.unreadable[c.channel]);
+        EXPECT_TRUE(std::isnan(host.readings.Value(c.channel)));
+        EXPECT_TRUE(std::isnan(chart->Sample(0)));
+
+        Script() = testing::ScriptedSensors{};
+        page->Poll();
+        EXPECT_EQ(Text(text), c.readable);
+        EXPECT_FALSE(host.readings.unreadable[c.channel]);
+        EXPECT_FALSE(std::isnan(chart->Sample(0)));
+    }
 }
 
 TEST(PageFactory, SensorPagesHoldSlotsOneToThree) {

@@ -303,6 +303,67 @@ TEST(SettingPage, AFailedValidationAppliesFlagsAndIntervalsButNoLimit) {
     page.ValidationBox()->close();
 }
 
+// Flags, intervals and limits of one Apply reach the store in one step, so
+// a crash in the middle cannot leave a part of it; without valid limits the
+// step holds the flags and intervals.
+TEST(SettingPage, ApplyStoresEverythingInOneStep) {
+    for (bool validLimits : {true, false}) {
+        SCOPED_TRACE(validLimits ? "valid limits" : "reversed limits");
+        FakePageHost host(W83627HF);
+        if (!validLimits) {
+            host.SetStored(ChannelItem(P12V), kUpper, 11.0);
+            host.SetStored(ChannelItem(P12V), kLower, 12.0);
+        }
+        Pages pages(host);
+        CSettingPage& page = *pages.setting;
+        page.OnActivated();
+        page.CheckBox(VCore)->setChecked(false);
+        page.Slider(0)->setValue(9);
+        page.Slider(2)->setValue(4);
+        page.Spinner(kUpper, P5V)->Step(-1);
+        const std::string p5Upper = host.Stored(ChannelItem(P5V), kUpper);
+        host.store.writeAlls = 0;
+        host.store.singleWrites = 0;
+
+        page.Apply();
+        EXPECT_EQ(host.store.writeAlls, 1);
+        EXPECT_EQ(host.store.singleWrites, 0);
+        EXPECT_EQ(StoredNumber(host, ChannelItem(VCore), kChecked), 0.0);
+        EXPECT_EQ(StoredNumber(host, kVoltageInterval, kUpper), 9.0);
+        EXPECT_EQ(StoredNumber(host, kFanSpeedInterval, kUpper), 4.0);
+        EXPECT_EQ(host.Stored(ChannelItem(P5V), kUpper) != p5Upper, validLimits);
+        if (page.ValidationBox()) {
+            page.ValidationBox()->close();
+        }
+    }
+}
+
+// A store that refuses the step keeps everything in force as stored: flags,
+// intervals and limits, and says so once.
+TEST(SettingPage, ARefusedApplyLeavesEverythingAsStoredAndSaysSoOnce) {
+    FakePageHost host(W83627HF);
+    std::vector<std::string>& reports = host.reports;
+    Pages pages(host);
+    CSettingPage& page = *pages.setting;
+    page.OnActivated();
+    page.CheckBox(VCore)->setChecked(false);
+    page.Slider(0)->setValue(9);
+    host.store.refuseWrites = true;
+    page.Apply();
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(host.channels[VCore].checked, 1.0);
+    EXPECT_TRUE(page.CheckBox(VCore)->isChecked());
+    EXPECT_EQ(pages.Voltage().Interval().Interval(), 1);
+    EXPECT_EQ(page.Slider(0)->value(), 1);
+    page.Apply();
+    EXPECT_EQ(reports.size(), 2u);  // once for each Apply
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == "LimitNotSaved") {
+            widget->close();
+        }
+    }
+}
+
 TEST(SettingPage, AFanLowerLimitAtTheHiddenUpperOneIsReportedUntilLowered) {
     FakePageHost host(W83627HF);
     host.SetStored(ChannelItem(CpuFan), kUpper, 6000.0);

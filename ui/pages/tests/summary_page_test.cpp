@@ -32,6 +32,7 @@ struct LineCase {
     double value;  // volts, Celsius or rpm
     const char* text;
     QColor colour;
+    bool unreadable = false;  // the last read failed
 };
 
 TEST(SummaryValueLineTest, TextAndColourForEachFlagCombination) {
@@ -51,6 +52,11 @@ TEST(SummaryValueLineTest, TextAndColourForEachFlagCombination) {
         {ChassisFan, 1, 1, 2100, "2100 rpm", kYellow},
         {ChassisFan, 1, 0, -1, "Not checked", kWhite},
         {ChassisFan, 0, 0, -1, "Not supported", kRed},
+        // A failed read is no figure, whatever the reader returned.
+        {P12V, 1, 1, 0.0, "N/A", kYellow, true},
+        {CpuTemp, 1, 1, 0.0, "N/A", kYellow, true},
+        {CpuFan, 1, 1, -1, "N/A", kYellow, true},
+        {CpuFan, 1, 0, -1, "Not checked", kWhite, true},
     };
     for (const LineCase& c : cases) {
         ChannelTable channels{};
@@ -62,6 +68,7 @@ TEST(SummaryValueLineTest, TextAndColourForEachFlagCombination) {
         } else {
             readings.value[c.channel] = c.value;
         }
+        readings.unreadable[c.channel] = c.unreadable;
         const ValueLine line = SummaryValueLine(channels, readings, c.channel);
         EXPECT_EQ(line.text, QString::fromLatin1(c.text)) << c.channel << " " << c.text;
         EXPECT_EQ(line.colour, c.colour) << c.text;
