@@ -1,8 +1,10 @@
 #include "app/sensor_library.h"
 
+#include <cmath>
+
 namespace corvane {
 
-const std::array<SensorEntryPoint, 16> kSensorEntryPoints{{
+const std::array<SensorEntryPoint, 18> kSensorEntryPoints{{
     {"DRV_OpenDevFile", BindEntryPoint<&SensorEntryPoints::openDevFile>, true},
     {"DRV_CloseDevFile", BindEntryPoint<&SensorEntryPoints::closeDevFile>, true},
     {"DRV_Initial", BindEntryPoint<&SensorEntryPoints::initial>, true},
@@ -19,6 +21,54 @@ const std::array<SensorEntryPoint, 16> kSensorEntryPoints{{
     {"DRV_PWRFanSpeed", BindEntryPoint<&SensorEntryPoints::pwrFanSpeed>, true},
     {"DRV_ChannelPresent", BindEntryPoint<&SensorEntryPoints::channelPresent>, false},
     {"DRV_ChannelLimits", BindEntryPoint<&SensorEntryPoints::channelLimits>, false},
+    {"DRV_ChannelSource", BindEntryPoint<&SensorEntryPoints::channelSource>, false},
+    {"DRV_ChannelTraits", BindEntryPoint<&SensorEntryPoints::channelTraits>, false},
 }};
+
+SensorReadings ReadAllChannels(const SensorEntryPoints& api) {
+    SensorReadings readings;
+    double (*const voltages[])() = {api.vinP12Voltage, api.vinN12Voltage,  api.vinP5Voltage,
+                                    api.vinN5Voltage,  api.vinP3_3Voltage, api.vCoreaVoltage};
+    for (int channel = P12V; channel <= VCore; ++channel) {
+        readings.value[channel] = voltages[channel]();
+    }
+    float celsius = 0.0f;
+    api.cpuTemperature(&celsius, nullptr);
+    readings.value[CpuTemp] = celsius;
+    celsius = 0.0f;
+    api.sysTemperature(&celsius, nullptr);
+    readings.value[SysTemp] = celsius;
+    readings.fanRpm[0] = api.cpuFanSpeed();
+    readings.fanRpm[1] = api.chaFanSpeed();
+    return readings;
+}
+
+MachineFacts ReadMachineFacts(const SensorEntryPoints& api, const SensorReadings& readings) {
+    MachineFacts facts{};
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        ChannelFacts& known = facts[channel];
+        if (api.channelPresent && api.channelPresent(channel) == 0) {
+            continue;
+        }
+        known.reading = readings.Value(channel);
+        if (api.channelTraits) {
+            unsigned traits = 0;
+            double high = NAN;
+            if (api.channelTraits(channel, &traits, &high) != 0) {
+                known.traits = traits;
+                known.high = high;
+            }
+        }
+    }
+    return facts;
+}
+
+std::string ChannelSourceOf(const SensorEntryPoints& api, int channel) {
+    char text[128] = {};
+    if (!api.channelSource || api.channelSource(channel, text, sizeof text) == 0) {
+        return {};
+    }
+    return text;
+}
 
 }  // namespace corvane

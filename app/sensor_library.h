@@ -3,6 +3,7 @@
 #ifndef CORVANE_APP_SENSOR_LIBRARY_H
 #define CORVANE_APP_SENSOR_LIBRARY_H
 
+#include "app/channels.h"
 #include "platform/shared_library.h"
 #include "senvik/senvik.h"
 
@@ -30,11 +31,26 @@ struct SensorEntryPoints {
     int (*channelPresent)(int);
     // Optional: the limits the chip itself holds for a channel (upper, lower).
     int (*channelLimits)(int, double*, double*);
+    // Optional: "<chip> <label>" of the input behind a channel.
+    int (*channelSource)(int, char*, int);
+    // Optional: SENVIK_TRAIT_* bits and the temperature meant in normal use.
+    int (*channelTraits)(int, unsigned*, double*);
 };
 
 // In binding order: the first required name missing is the one reported.
 using SensorEntryPoint = EntryPoint<SensorEntryPoints>;
-extern const std::array<SensorEntryPoint, 16> kSensorEntryPoints;
+extern const std::array<SensorEntryPoint, 18> kSensorEntryPoints;
+
+// The readings of the ten channels now, through the library's readers (a
+// temperature as the float it travels as, a fan in whole rpm).
+SensorReadings ReadAllChannels(const SensorEntryPoints& api);
+
+// What the library tells of each channel at start: its reading (NaN for a
+// channel it does not carry) and its traits where it has the entry point.
+MachineFacts ReadMachineFacts(const SensorEntryPoints& api, const SensorReadings& readings);
+
+// The channel's source as the library names it; empty when it cannot tell.
+std::string ChannelSourceOf(const SensorEntryPoints& api, int channel);
 
 class SensorLibrary {
 public:
