@@ -103,8 +103,10 @@ double NominalVolts(int channel) {
 // window that would hold half or double of it is not a warning window.
 constexpr double kRailWindowReach = 0.25;
 
-// How far above its first reading a temperature without any limit of its
-// own may go before it warns.
+// A temperature without any limit of its own that reads this close to the
+// row's limit at start may go this far above its first reading before it
+// warns.
+constexpr double kTemperatureNearLimit = 5.0;
 constexpr double kTemperatureHeadroom = 10.0;
 
 // The Generic row's voltage window from the chip's limits and the reading
@@ -169,7 +171,7 @@ WarningLimits ChannelDefaultLimits(ChipIndex chip, int channel, ChipLimitsReader
         }
         if (std::isfinite(high) && high > row.defaultLower) {
             limits.upper = std::min(high, row.shutdownUpper);
-        } else if (hasReading && atStart + kTemperatureHeadroom > limits.upper) {
+        } else if (hasReading && atStart + kTemperatureNearLimit > limits.upper) {
             // Nothing says how warm this sensor may run, and it already
             // reads near the row's limit: a warning from the first poll
             // would only teach the user to ignore it.

@@ -136,16 +136,17 @@ MachineReport BuildReport(const SensorEntryPoints& api, ValueStore* store) {
 
     std::unique_ptr<MonitorSettings> settings;
     if (store) {
-        settings = std::make_unique<MonitorSettings>(
-            *store, channels,
-            [](const std::string& message) { std::fprintf(stderr, "corvane: %s\n", message.c_str()); });
+        settings =
+            std::make_unique<MonitorSettings>(*store, channels, [](const std::string& message) {
+                std::fprintf(stderr, "corvane: %s\n", message.c_str());
+            });
     }
     const auto readSetting = [&](int item, int kind) {
         if (settings) {
             return settings->ReadSetting(item, kind);
         }
         const SensorChannel& channel = channels[item - ChannelItem(0)];
-        return kind == kUpper ? channel.defaultUpper
+        return kind == kUpper   ? channel.defaultUpper
                : kind == kLower ? channel.defaultLower
                                 : channel.checked;
     };
@@ -206,8 +207,8 @@ std::string FormatReportJson(const MachineReport& report) {
 std::string FormatReportText(const MachineReport& report) {
     std::string out = "Chip: " + report.chip + " (" + report.row + " row)\n";
     char line[256];
-    std::snprintf(line, sizeof line, "%-12s %-12s %-23s %-10s %s\n", "Channel", "Reading",
-                  "Limits", "State", "Source");
+    std::snprintf(line, sizeof line, "%-12s %-12s %-23s %-10s %s\n", "Channel", "Reading", "Limits",
+                  "State", "Source");
     out += line;
     for (int i = 0; i < kChannelCount; ++i) {
         const ReportedChannel& c = report.channels[i];
@@ -225,8 +226,7 @@ std::string FormatReportText(const MachineReport& report) {
                             : c.checked ? "ok"
                                         : "unchecked";
         std::snprintf(line, sizeof line, "%-12s %-12s %-23s %-10s %s\n", c.name,
-                      FormatValue(i, c.reading).c_str(), limits.c_str(), state,
-                      c.source.c_str());
+                      FormatValue(i, c.reading).c_str(), limits.c_str(), state, c.source.c_str());
         out += line;
     }
     return out;

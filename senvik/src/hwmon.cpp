@@ -144,7 +144,7 @@ bool StartsWithOneOf(std::string_view s, std::initializer_list<std::string_view>
 }
 
 // The channel a driver or board label names, or -1.
-int ChannelOfLabel(std::string_view label, sensors_feature_type type) {
+int LabelChannel(std::string_view label, sensors_feature_type type) {
     const LabelKey key = KeyOf(label, type);
     const std::string& s = key.joined;
     switch (type) {
@@ -519,7 +519,7 @@ void MapChannels(Candidate& candidate, bool anyFanTurns) {
     std::vector<bool> used(candidate.inputs.size(), false);
     for (size_t i = 0; i < candidate.inputs.size(); ++i) {
         const Input& input = candidate.inputs[i];
-        const int channel = ChannelOfLabel(input.label, input.type);
+        const int channel = LabelChannel(input.label, input.type);
         if (channel < 0 || candidate.channels[channel])
             continue;
         // A CPU input may read nonsense: it is still a candidate, weighed
@@ -1076,5 +1076,9 @@ std::unique_ptr<SensorSource> OpenSystemSensors(const std::string& etcDir) {
 }
 
 std::string_view ChipStatements() { return kChipStatements; }
+
+int ChannelOfLabel(std::string_view label, int type) {
+    return LabelChannel(label, static_cast<sensors_feature_type>(type));
+}
 
 }  // namespace senvik

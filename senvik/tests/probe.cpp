@@ -5,7 +5,8 @@
 //   senvik_probe --library PATH  the shipped library through dlopen (system
 //                                configuration, or SENVIK_SIMULATE)
 // Output: one "chip" line, then "channel N present=P value=V" for 0..9, each
-// followed by "limits N reported=R lower=L upper=U" (nan when not reported).
+// followed by "limits N reported=R lower=L upper=U" (nan when not reported),
+// "traits N bits=B high=H" and "source N TEXT".
 #include "senvik/senvik.h"
 
 #include "senvik/src/channels.h"
@@ -30,6 +31,11 @@ void PrintLimits(int channel, int reported, double lower, double upper) {
     std::printf("limits %d reported=%d lower=%.17g upper=%.17g\n", channel, reported, lower, upper);
 }
 
+void PrintTraits(int channel, unsigned bits, double high, const char* source) {
+    std::printf("traits %d bits=%u high=%.17g\nsource %d %s\n", channel, bits, high, channel,
+                source);
+}
+
 int ProbeCore(std::unique_ptr<senvik::SensorSource> source) {
     if (!source) {
         std::printf("open failed\n");
@@ -42,6 +48,8 @@ int ProbeCore(std::unique_ptr<senvik::SensorSource> source) {
         const senvik::ChannelLimits limits = source->Limits(c);
         PrintLimits(c, limits.lower || limits.upper ? 1 : 0, limits.lower.value_or(NAN),
                     limits.upper.value_or(NAN));
+        const senvik::ChannelTraits traits = source->Traits(c);
+        PrintTraits(c, traits.bits, traits.high.value_or(NAN), source->SourceName(c).c_str());
     }
     return 0;
 }
@@ -99,6 +107,12 @@ int ProbeLibrary(const char* path) {
         double upper = NAN;
         const int reported = limits(c, &upper, &lower);
         PrintLimits(c, reported, lower, upper);
+        unsigned bits = 0;
+        double high = NAN;
+        char text[128] = "";
+        Symbol<int (*)(int, unsigned*, double*)>(handle, "DRV_ChannelTraits")(c, &bits, &high);
+        Symbol<int (*)(int, char*, int)>(handle, "DRV_ChannelSource")(c, text, sizeof text);
+        PrintTraits(c, bits, high, text);
     }
     close();
     dlclose(handle);
