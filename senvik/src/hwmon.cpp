@@ -320,6 +320,9 @@ bool NearNominal(int channel, double volts, double tolerance) {
     return nominal != 0.0 && std::fabs(volts - nominal) <= tolerance * std::fabs(nominal);
 }
 constexpr double kRailTolerance = 0.3;
+// The 12 V rails' shutdown bounds are closer: a reading taken as the rail
+// must not offer shutdown from the first poll.
+constexpr double k12VoltTolerance = 0.15;
 constexpr double kDividedRailTolerance = 0.1;
 
 // A temperature input that reads 0, -40 or lower, or 120 °C or more has
@@ -348,12 +351,12 @@ bool IsFirmwareFanDriver(std::string_view driver) {
 // Sensors of devices other than the board (graphics, drives, memory
 // modules, network, batteries, ACPI zones): never the board chip.
 bool IsDeviceDriver(std::string_view driver) {
-    return DriverIn({"acpitz",   "nvme",         "drivetemp",   "jc42",      "spd5118",   "ee1004",
-                     "amdgpu",   "radeon",       "nouveau",     "i915",      "xe",        "nvidia*",
-                     "iwlwifi*", "ath*",         "mt7*",        "BAT*",      "ucsi*",     "pch_*",
-                     "soc_dts*", "fam15h_power", "power_meter", "hidpp*",    "*battery*", "test_*",
-                     "eth*",     "en*",          "wl*",         "r8169*",    "igb*",      "i350*",
-                     "ixgbe*",   "mlx*",         "bnxt*",       "atlantic*", "mac80211*", "sfp*"},
+    return DriverIn({"acpitz",   "nvme",         "drivetemp",   "jc42",      "spd5118", "ee1004",
+                     "amdgpu",   "radeon",       "nouveau",     "i915",      "xe",      "nvidia*",
+                     "iwlwifi*", "ath*",         "mt7*",        "BAT*",      "ucsi*",   "pch_*",
+                     "soc_dts*", "fam15h_power", "power_meter", "hidpp*",    "test_*",  "eth*",
+                     "en*",      "wl*",          "r8169*",      "igb*",      "i350*",   "ixgbe*",
+                     "mlx*",     "bnxt*",        "atlantic*",   "mac80211*", "sfp*"},
                     driver) ||
            driver.find("battery") != std::string_view::npos;
 }
@@ -491,8 +494,9 @@ bool Acceptable(const Candidate& candidate, const Input& input, int channel, boo
     if (candidate.chipId != SENVIK_CHIP_UNKNOWN)
         return true;
     if (NominalOf(channel) != 0.0)
-        return NearNominal(channel, input.value * FamilyScale(candidate, input, channel),
-                           kRailTolerance);
+        return NearNominal(
+            channel, input.value * FamilyScale(candidate, input, channel),
+            std::fabs(NominalOf(channel)) == 12.0 ? k12VoltTolerance : kRailTolerance);
     if (channel == SENVIK_SYS_TEMP)
         return Connected(input.value) && input.value < kBoardTemperatureCeiling;
     if (IsFan(channel))

@@ -1074,6 +1074,13 @@ TEST_F(HwmonRulesTest, FamilyDividersAndRailsThatReadOtherwise) {
          {{SENVIK_P3V3, ""},
           {SENVIK_P5V, ""},
           {SENVIK_P12V, "atk0110-acpi-0 +12.0 Voltage", 12.3}}},
+        {"a 12 V rail so far off it would offer shutdown: not taken",
+         {VirtualChip("asus_wmi_sensors", {{"in0_input", "9600"},
+                                           {"in0_label", "+12V Voltage"},
+                                           {"in1_input", "4990"},
+                                           {"in1_label", "+5V Voltage"}})},
+         "",
+         {{SENVIK_P12V, ""}, {SENVIK_P5V, "asus_wmi_sensors-virtual-0 +5V Voltage", 4.99}}},
     };
     for (const RuleCase& c : cases)
         Check(c);
