@@ -213,8 +213,7 @@ std::string FormatReportText(const MachineReport& report) {
     for (int i = 0; i < kChannelCount; ++i) {
         const ReportedChannel& c = report.channels[i];
         if (!c.present) {
-            std::snprintf(line, sizeof line, "%-12s %-12s %-23s %-10s\n", c.name, "-", "-",
-                          "absent");
+            std::snprintf(line, sizeof line, "%-12s %-12s %-23s %s\n", c.name, "-", "-", "absent");
             out += line;
             continue;
         }

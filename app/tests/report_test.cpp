@@ -40,10 +40,10 @@ protected:
         if (json) {
             argv.push_back("--json");
         }
-        return test_support::RunProgram(dir_, argv,
-                                        {"SENVIK_SIMULATE=" + simulation, "DISPLAY=",
-                                         "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=",
-                                         "CORVANE_STATE_DIR=" + dir_ + "/state", "HOME=" + dir_});
+        return test_support::RunProgram(
+            dir_, argv,
+            {"SENVIK_SIMULATE=" + simulation, "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=",
+             "CORVANE_STATE_DIR=" + dir_ + "/state", "HOME=" + dir_});
     }
 
     std::string dir_;
@@ -53,8 +53,8 @@ protected:
 // the channel out).
 std::string Board(const std::string& key = "", const std::string& value = "") {
     const std::vector<std::pair<std::string, std::string>> lines = {
-        {"P12V", "12.096"}, {"N12V", "-11.94"}, {"P5V", "5.03"},     {"N5V", "-5.06"},
-        {"P3V3", "3.31"},   {"VCore", "1.75"},  {"CpuTemp", "45.9"}, {"SysTemp", "33.0"},
+        {"P12V", "12.096"}, {"N12V", "-11.94"},    {"P5V", "5.03"},     {"N5V", "-5.06"},
+        {"P3V3", "3.31"},   {"VCore", "1.75"},     {"CpuTemp", "45.9"}, {"SysTemp", "33.0"},
         {"CpuFan", "4655"}, {"ChassisFan", "2870"}};
     std::string text = "chip = W83627HF\nbus = 1\niobase = 0x290\nname = w83627hf-isa-0290\n";
     for (const auto& [name, reading] : lines) {
