@@ -79,7 +79,14 @@ def run_one(path, corvane, work):
     subprocess.run([sys.executable, CONVERTER, path, description], check=True)
     state = os.path.join(work, "state-" + name)
     os.makedirs(state, exist_ok=True)
-    env = dict(os.environ, CORVANE_STATE_DIR=state, HOME=state)
+    # The umockdev preload library comes before a sanitizer runtime, and its
+    # own allocations are not ours to judge.
+    env = dict(
+        os.environ,
+        CORVANE_STATE_DIR=state,
+        HOME=state,
+        ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0",
+    )
     env.pop("SENVIK_SIMULATE", None)
     result = subprocess.run(
         isolation_prefix()
