@@ -79,43 +79,143 @@ const std::array<ChannelTable, kChipCount> kChipDefaults{{
       kChassisFan}},
 }};
 
-WarningLimits ChannelDefaultLimits(ChipIndex chip, int channel, ChipLimitsReader chipLimits) {
+namespace {
+
+// The voltage a supply rail carries; 0 for the core voltage.
+double NominalVolts(int channel) {
+    switch (channel) {
+    case P12V:
+        return 12.0;
+    case N12V:
+        return -12.0;
+    case P5V:
+        return 5.0;
+    case N5V:
+        return -5.0;
+    case P3V3:
+        return 3.3;
+    default:
+        return 0.0;
+    }
+}
+
+// How far a chip's own window may reach from a rail's nominal voltage: a
+// window that would hold half or double of it is not a warning window.
+constexpr double kRailWindowReach = 0.25;
+
+// A temperature without any limit of its own that reads this close to the
+// row's limit at start may go this far above its first reading before it
+// warns.
+constexpr double kTemperatureNearLimit = 5.0;
+constexpr double kTemperatureHeadroom = 10.0;
+
+// The Generic row's voltage window from the chip's limits and the reading
+// at start.
+WarningLimits GenericVoltageLimits(int channel, const SensorChannel& row, WarningLimits limits,
+                                   double upper, double lower, double atStart) {
+    // A limit of 0 is one never set; one the reading at start crosses was
+    // set for another wiring.
+    const auto usable = [&](double v) { return std::isfinite(v) && v != 0.0; };
+    const bool hasReading = std::isfinite(atStart);
+    if (usable(lower) && !(hasReading && atStart < lower)) {
+        limits.lower = std::max(lower, row.shutdownLower);
+    }
+    if (usable(upper) && !(hasReading && atStart > upper)) {
+        limits.upper = std::min(upper, row.shutdownUpper);
+    }
+    const double nominal = NominalVolts(channel);
+    if (nominal != 0.0) {
+        const double reach = kRailWindowReach * std::fabs(nominal);
+        const bool sane = limits.lower < nominal && nominal < limits.upper &&
+                          limits.lower >= nominal - reach && limits.upper <= nominal + reach;
+        if (!sane) {
+            limits = {row.defaultLower, row.defaultUpper};
+        }
+    } else if (hasReading && atStart > 0.0 && atStart < limits.lower) {
+        // Today's processors lower their core voltage when idle.
+        limits.lower = std::max(row.shutdownLower, std::floor(atStart * 50.0) / 100.0);
+    }
+    if (!(limits.lower < limits.upper)) {
+        limits = {row.defaultLower, row.defaultUpper};
+    }
+    return limits;
+}
+
+}  // namespace
+
+WarningLimits ChannelDefaultLimits(ChipIndex chip, int channel, ChipLimitsReader chipLimits,
+                                   const ChannelFacts* facts) {
     const SensorChannel& row = kChipDefaults[chip][channel];
     WarningLimits limits{row.defaultLower, row.defaultUpper};
     if (chip != Generic) {
         return limits;
     }
-    const bool fan = CategoryOf(channel) == ChannelCategory::FanSpeed;
-    if (fan) {
-        limits.lower = kGenericFanLowerDefault;
-    }
+    const ChannelFacts known = facts ? *facts : ChannelFacts{};
+    const double atStart = known.reading;
+    const bool hasReading = std::isfinite(atStart);
     double upper = NAN;
     double lower = NAN;
-    if (!chipLimits || chipLimits(channel, &upper, &lower) == 0) {
+    if (chipLimits) {
+        chipLimits(channel, &upper, &lower);
+    }
+    switch (CategoryOf(channel)) {
+    case ChannelCategory::Voltage:
+        return GenericVoltageLimits(channel, row, limits, upper, lower, atStart);
+    case ChannelCategory::Temperature: {
+        // What the sensor is meant to reach; else the chip's own maximum
+        // where it is a limit at all.
+        double high = known.high;
+        if (!std::isfinite(high) && std::isfinite(upper) && upper > 0.0 &&
+            !(hasReading && atStart >= upper)) {
+            high = upper;
+        }
+        if (std::isfinite(high) && high > row.defaultLower) {
+            limits.upper = std::min(high, row.shutdownUpper);
+        } else if (hasReading && atStart + kTemperatureNearLimit > limits.upper) {
+            // Nothing says how warm this sensor may run, and it already
+            // reads near the row's limit: a warning from the first poll
+            // would only teach the user to ignore it.
+            limits.upper = std::min(std::ceil(atStart) + kTemperatureHeadroom, row.shutdownUpper);
+        }
+        if (std::isfinite(lower) && std::max(lower, row.shutdownLower) < limits.upper) {
+            limits.lower = std::max(lower, row.shutdownLower);
+        }
         return limits;
     }
-    if (fan) {
-        // Drivers hold a fan minimum of 0 when none is set.
-        WarningLimits reported{std::isfinite(lower) && lower > 0.0 ? lower : limits.lower,
-                               std::isfinite(upper) ? upper : limits.upper};
-        return reported.lower < reported.upper ? reported : limits;
+    case ChannelCategory::FanSpeed:
+        break;
     }
-    // Within the shutdown bounds, so a reading never offers shutdown before
-    // it warns.  A chip whose limits were never set often holds an empty
-    // window (both 0): that would warn from the first poll, so the row stays
-    // then.
-    WarningLimits reported{
-        std::isfinite(lower) ? std::max(lower, row.shutdownLower) : limits.lower,
-        std::isfinite(upper) ? std::min(upper, row.shutdownUpper) : limits.upper};
-    return reported.lower < reported.upper ? reported : limits;
+    if ((known.traits & SENVIK_TRAIT_FIRMWARE_FAN) != 0) {
+        limits.lower = 0.0;
+    } else if (std::isfinite(lower) && lower > 0.0 && !(hasReading && atStart < lower)) {
+        // A minimum the firmware set above the running speed is not one.
+        limits.lower = lower;
+    } else {
+        limits.lower = kGenericFanLowerDefault;
+        if (hasReading && atStart > 0.0 && atStart < 2.0 * limits.lower) {
+            limits.lower = std::floor(atStart / 2.0);
+        }
+    }
+    if (!(limits.lower < limits.upper)) {
+        limits.lower = kGenericFanLowerDefault;
+    }
+    if (std::isfinite(upper) && upper > limits.lower && !(hasReading && atStart > upper)) {
+        limits.upper = upper;
+    }
+    return limits;
 }
 
-ChannelTable ActiveChannelsOf(ChipIndex chip, ChipLimitsReader chipLimits) {
+ChannelTable ActiveChannelsOf(ChipIndex chip, ChipLimitsReader chipLimits,
+                              const MachineFacts* facts) {
     ChannelTable channels = kChipDefaults[chip];
     for (int channel = 0; channel < kChannelCount; ++channel) {
-        const WarningLimits limits = ChannelDefaultLimits(chip, channel, chipLimits);
+        const ChannelFacts* known = facts ? &(*facts)[channel] : nullptr;
+        const WarningLimits limits = ChannelDefaultLimits(chip, channel, chipLimits, known);
         channels[channel].defaultLower = limits.lower;
         channels[channel].defaultUpper = limits.upper;
+        if (chip == Generic && known && (known->traits & SENVIK_TRAIT_FANS_ELSEWHERE) != 0) {
+            channels[channel].checked = 0.0;
+        }
     }
     return channels;
 }

@@ -6,6 +6,7 @@
 #include "senvik/senvik.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -91,20 +92,44 @@ struct WarningLimits {
 // for a channel, filling only those it reports; 0 when it reports neither.
 using ChipLimitsReader = int (*)(int channel, double* upper, double* lower);
 
+// What the sensor library tells of a channel at start, beyond the chip's
+// limits: the first reading and DRV_ChannelTraits (SENVIK_TRAIT_* bits, and
+// for a temperature the highest reading meant in normal use).  Unknown
+// values are NaN.
+struct ChannelFacts {
+    double reading = NAN;
+    unsigned traits = 0;
+    double high = NAN;
+};
+using MachineFacts = std::array<ChannelFacts, kChannelCount>;
+
 // The lower default of a fan on the Generic row whose chip holds no minimum:
 // below today's slow fans, while a stopped or failing fan still warns.
 inline constexpr double kGenericFanLowerDefault = 300.0;
 
 // The defaults of a channel for the first run and for the setting page's
 // Default.  A known chip keeps its row.  The Generic row stands for chips
-// of every age, so there the chip's own limits (chipLimits, may be null) win
-// where it reports a usable window, and a fan without a reported minimum
-// gets kGenericFanLowerDefault.
-WarningLimits ChannelDefaultLimits(ChipIndex chip, int channel, ChipLimitsReader chipLimits);
+// of every age, so there the defaults are limits a healthy machine does not
+// cross from the first start (facts may be null):
+//   - the chip's own limits (chipLimits, may be null) where they make a
+//     usable window; a limit of 0, or one the reading at start already
+//     crosses, is not a limit, and a supply rail's window must hold its
+//     nominal voltage and lie well inside half and double of it;
+//   - a temperature's upper limit from what the sensor is meant to reach
+//     (its own sane high or critical limit, else its processor family);
+//   - a fan without a usable minimum gets kGenericFanLowerDefault, below the
+//     speed it turns at start; a fan the firmware runs may stand when idle,
+//     so it has no lower limit.
+// All of them stay within the row's shutdown bounds.
+WarningLimits ChannelDefaultLimits(ChipIndex chip, int channel, ChipLimitsReader chipLimits,
+                                   const ChannelFacts* facts = nullptr);
 
 // The active channels at start-up: the chip's row of kChipDefaults with each
-// channel's defaults from ChannelDefaultLimits.
-ChannelTable ActiveChannelsOf(ChipIndex chip, ChipLimitsReader chipLimits);
+// channel's defaults from ChannelDefaultLimits.  On the Generic row, fans
+// that the board does not run itself (SENVIK_TRAIT_FANS_ELSEWHERE) are not
+// checked.
+ChannelTable ActiveChannelsOf(ChipIndex chip, ChipLimitsReader chipLimits,
+                              const MachineFacts* facts = nullptr);
 
 // Latest value of each channel; all start at 0 before the first poll.
 struct SensorReadings {

@@ -5,6 +5,8 @@ namespace corvane {
 namespace {
 
 constexpr const char kMetricsDirOption[] = "--metrics-dir";
+constexpr const char kReportOption[] = "--report";
+constexpr const char kJsonOption[] = "--json";
 
 }  // namespace
 
@@ -21,7 +23,15 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* ou
             out->metricsDir = arguments[++i];
         } else if (argument.compare(0, withValue.size(), withValue) == 0) {
             out->metricsDir = argument.substr(withValue.size());
+        } else if (argument == kReportOption) {
+            out->report = true;
+        } else if (argument == kJsonOption) {
+            out->json = true;
         }
+    }
+    if (out->json && !out->report) {
+        *error = std::string(kJsonOption) + " goes with " + kReportOption;
+        return false;
     }
     return true;
 }

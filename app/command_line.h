@@ -12,11 +12,15 @@ namespace corvane {
 struct CommandLine {
     // --metrics-dir DIR or --metrics-dir=DIR; the last one given wins.
     std::optional<std::string> metricsDir;
+    // --report: print what Corvane makes of this machine and end, without
+    // a display; --json (only with --report) prints it as one JSON object.
+    bool report = false;
+    bool json = false;
 };
 
 // `arguments` without the program name.  Arguments the program does not
 // know are left alone, as they always were.  False, with *error saying why,
-// for an option without its value.
+// for an option without its value and for --json without --report.
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* out,
                       std::string* error);
 

@@ -141,7 +141,10 @@ void CCorvaneApp::DetectChip() {
     TraceLine("ChipStr=<%s>", info.chipName);
     TraceLine("Index=<%d>", static_cast<int>(index));
 
-    activeChannels_ = ActiveChannelsOf(index, api.channelLimits);
+    // The first reading tells the Generic row which of the chip's limits are
+    // limits at all.
+    const MachineFacts facts = ReadMachineFacts(api, ReadAllChannels(api));
+    activeChannels_ = ActiveChannelsOf(index, api.channelLimits, &facts);
 
     // A board that lacks a channel must never show, warn or offer shutdown
     // for it, whatever the chip's row says.

@@ -3,6 +3,7 @@
 #ifndef CORVANE_APP_SENSOR_LIBRARY_H
 #define CORVANE_APP_SENSOR_LIBRARY_H
 
+#include "app/channels.h"
 #include "platform/shared_library.h"
 #include "senvik/senvik.h"
 
@@ -32,16 +33,31 @@ struct SensorEntryPoints {
     int (*channelLimits)(int, double*, double*);
     // Optional: whether the channel's last read measured a value.
     int (*channelReadOk)(int);
+    // Optional: "<chip> <label>" of the input behind a channel.
+    int (*channelSource)(int, char*, int);
+    // Optional: SENVIK_TRAIT_* bits and the temperature meant in normal use.
+    int (*channelTraits)(int, unsigned*, double*);
 };
 
 // In binding order: the first required name missing is the one reported.
 using SensorEntryPoint = EntryPoint<SensorEntryPoints>;
-extern const std::array<SensorEntryPoint, 17> kSensorEntryPoints;
+extern const std::array<SensorEntryPoint, 19> kSensorEntryPoints;
 
 // Whether the read of `channel` that just returned `value` failed: the
 // library says so (DRV_ChannelReadOk), or, from a library without that entry
 // point, the value is NaN.
 bool ReadFailed(const SensorEntryPoints& sensors, int channel, double value);
+
+// The readings of the ten channels now, through the library's readers (a
+// temperature as the float it travels as, a fan in whole rpm).
+SensorReadings ReadAllChannels(const SensorEntryPoints& api);
+
+// What the library tells of each channel at start: its reading (NaN for a
+// channel it does not carry) and its traits where it has the entry point.
+MachineFacts ReadMachineFacts(const SensorEntryPoints& api, const SensorReadings& readings);
+
+// The channel's source as the library names it; empty when it cannot tell.
+std::string ChannelSourceOf(const SensorEntryPoints& api, int channel);
 
 class SensorLibrary {
 public:

@@ -3,10 +3,10 @@
  *
  * libsenvik.so reads the board's hardware-monitoring chip: six voltages, two
  * temperatures and two fan speeds.  It exports exactly the functions declared
- * here (a linker version script keeps everything else local).  The last
- * three, DRV_ChannelPresent, DRV_ChannelLimits and DRV_ChannelReadOk, are
- * optional for callers: a library without them is still a complete sensor
- * library.  All calls are
+ * here (a linker version script keeps everything else local).  The last five,
+ * DRV_ChannelPresent, DRV_ChannelLimits, DRV_ChannelReadOk, DRV_ChannelSource
+ * and DRV_ChannelTraits, are optional for callers: a library without them is
+ * still a complete sensor library.  All calls are
  * made from one thread; none of them blocks for long.
  *
  * Two sources, chosen by DRV_OpenDevFile:
@@ -125,6 +125,29 @@ int DRV_ChannelLimits(int channel, double* upper, double* lower);
  * when the channel has not been read yet, and when the board does not carry
  * it.  Ask it right after the channel's reader. */
 int DRV_ChannelReadOk(int channel);
+
+/* Where channel is read from, as `sensors` names it: "<chip> <label>", for
+ * example "nct6798-isa-0290 CPUTIN" (a simulated chip gives its file's key).
+ * Copies at most size - 1 bytes and a NUL to text.  Returns 1, or 0 when the
+ * board does not carry the channel or text is null or size < 1. */
+int DRV_ChannelSource(int channel, char* text, int size);
+
+/* What the library knows of the input behind a channel, for limits that a
+ * healthy machine does not cross from the first start. */
+enum {
+    SENVIK_TRAIT_PROCESSOR = 0x1,     /* the processor's own sensor */
+    SENVIK_TRAIT_FIRMWARE_FAN = 0x2,  /* a fan the firmware runs; it may stand when idle */
+    SENVIK_TRAIT_FANS_ELSEWHERE = 0x4 /* no fan header of the board turns: the fans are
+                                         run from elsewhere (a management controller) */
+};
+
+/* *traits receives the SENVIK_TRAIT_* bits of channel.  For a temperature,
+ * *high receives the highest reading meant in normal use, where known: the
+ * sensor's own high limit when it is a sane one, else its critical limit less
+ * a margin, else the rating of the processor family; left untouched when
+ * unknown.  Either pointer may be null.  Returns 1, or 0 when the board does
+ * not carry the channel. */
+int DRV_ChannelTraits(int channel, unsigned* traits, double* high);
 
 #ifdef __cplusplus
 }

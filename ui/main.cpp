@@ -1,5 +1,7 @@
 // Corvane: watches the board's voltages, temperatures and fans from the tray.
+#include "app/command_line.h"
 #include "app/corvane_app.h"
+#include "app/machine_report.h"
 #include "platform/session_platform.h"
 #include "platform/termination_signals.h"
 #include "ui/frame/main_frame.h"
@@ -9,7 +11,24 @@
 #include <malloc.h>
 #include <stdlib.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 int main(int argc, char* argv[]) {
+    // The report runs where there is no display at all: it is decided before
+    // any Qt application exists.
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    corvane::CommandLine options;
+    std::string usageError;
+    if (!corvane::ParseCommandLine(arguments, &options, &usageError)) {
+        std::fprintf(stderr, "corvane: %s\n", usageError.c_str());
+        return 2;
+    }
+    if (options.report) {
+        return corvane::RunReport(options.json);
+    }
+
     // Decided before Qt picks its platform plugin; set only for that choice,
     // so the programs started from Corvane (Help, the home page) make their
     // own.

@@ -151,6 +151,75 @@ TEST(ChannelDefaults, GenericRowTakesTheChipsOwnUsableLimits) {
     EXPECT_EQ(ChannelDefaultLimits(Generic, VCore, nullptr).lower, 1.0);
 }
 
+// The first reading and the library's traits keep a healthy machine's
+// first poll quiet on the Generic row, while a rail at half or double its
+// voltage still warns and a known chip keeps its row.
+TEST(ChannelDefaults, GenericRowLimitsAHealthyMachineDoesNotCross) {
+    struct Case {
+        const char* what;
+        int channel;
+        ChipReport report;
+        ChannelFacts facts;
+        WarningLimits expected;
+    };
+    const double none = NAN;
+    const Case cases[] = {
+        {"Ryzen's Tctl without a limit: its family's rating",
+         CpuTemp,
+         {},
+         {73.1, SENVIK_TRAIT_PROCESSOR, 95.0},
+         {0.0, 95.0}},
+        {"rating beyond the shutdown bound", CpuTemp, {}, {50.0, 0, 105.0}, {0.0, 100.0}},
+        {"a chip maximum of 0 is no limit", SysTemp, {none, 0.0}, {38.0}, {0.0, 45.0}},
+        {"a chip maximum below the reading is no limit",
+         SysTemp,
+         {none, 30.0},
+         {38.0},
+         {0.0, 45.0}},
+        {"nothing known and already warm: headroom", SysTemp, {}, {46.0}, {0.0, 56.0}},
+        {"nothing known and well below the row", SysTemp, {}, {38.0}, {0.0, 45.0}},
+        {"headroom stops at the shutdown bound", CpuTemp, {}, {95.0}, {0.0, 100.0}},
+        {"a firmware fan minimum above the running speed",
+         CpuFan,
+         {5818.0, none},
+         {2812.0},
+         {300.0, 6000.0}},
+        {"a usable fan minimum", CpuFan, {600.0, none}, {2812.0}, {600.0, 6000.0}},
+        {"a slow fan at start", ChassisFan, {}, {450.0}, {225.0, 6000.0}},
+        {"a fan the firmware runs may stand",
+         CpuFan,
+         {},
+         {0.0, SENVIK_TRAIT_FIRMWARE_FAN},
+         {0.0, 6000.0}},
+        {"a 3.3 V window around half the rail", P3V3, {1.3, 2.8}, {1.68}, {2.3, 4.3}},
+        {"a 3.3 V window around the rail", P3V3, {3.0, 3.6}, {3.3}, {3.0, 3.6}},
+        {"a +5V window from half to double", P5V, {2.4, 10.0}, {5.02}, {4.0, 6.0}},
+        {"a rail minimum of 0 is no limit", P5V, {0.0, 5.5}, {5.02}, {4.0, 5.5}},
+        {"an idle core voltage below the row", VCore, {0.0, 1.74}, {0.85}, {0.42, 1.74}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_report[c.channel] = c.report;
+        const WarningLimits got =
+            ChannelDefaultLimits(Generic, c.channel, FakeChipLimits, &c.facts);
+        g_report[c.channel] = {};
+        EXPECT_DOUBLE_EQ(got.lower, c.expected.lower);
+        EXPECT_DOUBLE_EQ(got.upper, c.expected.upper);
+    }
+
+    // Fans that the board does not run itself are not checked; a known chip
+    // keeps its row whatever the facts say.
+    MachineFacts facts{};
+    facts[CpuFan] = {0.0, SENVIK_TRAIT_FANS_ELSEWHERE, NAN};
+    facts[CpuTemp] = {70.0, SENVIK_TRAIT_PROCESSOR, 95.0};
+    const ChannelTable generic = ActiveChannelsOf(Generic, nullptr, &facts);
+    EXPECT_EQ(generic[CpuFan].checked, 0.0);
+    EXPECT_EQ(generic[ChassisFan].checked, 1.0);
+    const ChannelTable known = ActiveChannelsOf(W83627HF, nullptr, &facts);
+    EXPECT_EQ(known[CpuFan].checked, kChipDefaults[W83627HF][CpuFan].checked);
+    EXPECT_EQ(known[CpuTemp].defaultUpper, kChipDefaults[W83627HF][CpuTemp].defaultUpper);
+}
+
 TEST(ChannelDefaults, KnownChipsKeepTheirRowsAndNoShutdownBoundMoves) {
     // Every channel reports a window inside the Generic row's.
     WarningLimits inner[kChannelCount];

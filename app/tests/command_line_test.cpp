@@ -35,6 +35,31 @@ TEST(CommandLine, MetricsDirOption) {
     }
 }
 
+TEST(CommandLine, ReportOptions) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool ok;
+        bool report;
+        bool json;
+    } cases[] = {
+        {{}, true, false, false},
+        {{"--report"}, true, true, false},
+        {{"--report", "--json"}, true, true, true},
+        {{"--json", "--report"}, true, true, true},
+        {{"--json"}, false, false, true},
+        {{"--reports"}, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        CommandLine line;
+        std::string error;
+        EXPECT_EQ(ParseCommandLine(c.arguments, &line, &error), c.ok);
+        EXPECT_EQ(line.report, c.report);
+        EXPECT_EQ(line.json, c.json);
+        EXPECT_EQ(error.empty(), c.ok) << error;
+    }
+}
+
 TEST(CommandLine, OptionWinsOverTheStoreAndRelativeFoldersAreAnchored) {
     const struct {
         std::optional<std::string> option;

@@ -47,6 +47,9 @@ inline constexpr std::array<KnownChip, 7> kKnownChips = {{
     {"smsc47m192", "SMSC192", SENVIK_CHIP_SMSC47M192},
 }};
 
+// ASCII comparison without regard to case, for names and labels.
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
 // Source-independent reader semantics, so both sources convert the same way.
 // A fan value below zero means "not detected"; fractional rpm truncate.
 int FanFromValue(double rpm);

@@ -6,8 +6,11 @@
 #include "senvik/src/hwmon.h"
 #include "senvik/src/simulation.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -86,6 +89,27 @@ int DRV_ChannelLimits(int channel, double* upper, double* lower) {
     if (lower && limits.lower)
         *lower = *limits.lower;
     return limits.upper || limits.lower ? 1 : 0;
+}
+
+int DRV_ChannelSource(int channel, char* text, int size) {
+    if (!g_source || !text || size < 1 || !g_source->Present(channel))
+        return 0;
+    const std::string source = g_source->SourceName(channel);
+    const size_t length = std::min(source.size(), static_cast<size_t>(size - 1));
+    std::memcpy(text, source.data(), length);
+    text[length] = '\0';
+    return 1;
+}
+
+int DRV_ChannelTraits(int channel, unsigned* traits, double* high) {
+    if (!g_source || !g_source->Present(channel))
+        return 0;
+    const senvik::ChannelTraits known = g_source->Traits(channel);
+    if (traits)
+        *traits = known.bits;
+    if (high && known.high)
+        *high = *known.high;
+    return 1;
 }
 
 }  // extern "C"

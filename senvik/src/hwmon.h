@@ -29,6 +29,13 @@ std::unique_ptr<SensorSource> OpenSystemSensors(const std::string& etcDir = "/et
 // of sensors.d sorted by name, hidden ones left out.
 std::vector<std::string> SystemConfigFiles(const std::string& etcDir);
 
+// The channel (SENVIK_P12V ...) a driver or board label names for an input
+// of libsensors feature type `type` (voltage, temperature or fan), or -1.
+// Case, blanks, signs and the words drivers add ("Voltage", "Temperature",
+// "Speed", "Fan 2") do not matter.  CPUTIN names no channel: it is the CPU
+// temperature's last resort, chosen apart.
+int ChannelOfLabel(std::string_view label, int type);
+
 // The compute lines of the known chips' reference designs.
 std::string_view ChipStatements();
 

@@ -27,17 +27,6 @@ std::string_view Trim(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // Whole-text integer: decimal or 0x hexadecimal, optional sign.
 bool ParseInteger(std::string_view text, long long* out) {
     bool negative = false;
@@ -458,6 +447,12 @@ ChannelLimits SimulatedSource::Limits(int channel) {
 
 bool SimulatedSource::LastReadOk(int channel) const {
     return IsValidChannel(channel) && readOk_[channel];
+}
+
+std::string SimulatedSource::SourceName(int channel) {
+    if (!Present(channel))
+        return {};
+    return chip_.name + " " + std::string(kChannelNames[channel]);
 }
 
 double SimulatedSource::Read(int channel) {

@@ -65,6 +65,8 @@ public:
     double Read(int channel) override;
     bool LastReadOk(int channel) const override;
     ChannelLimits Limits(int channel) override;
+    // "<chip name> <key>", the key as the file spells it.
+    std::string SourceName(int channel) override;
 
     // Re-reads the file when its stamp changed.  A bad version is reported
     // once and the last good values stay in effect.

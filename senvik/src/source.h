@@ -5,6 +5,7 @@
 #include "senvik/senvik.h"
 
 #include <optional>
+#include <string>
 
 namespace senvik {
 
@@ -13,6 +14,13 @@ namespace senvik {
 struct ChannelLimits {
     std::optional<double> lower;
     std::optional<double> upper;
+};
+
+// What is known of the input behind a channel beyond its reading; see
+// DRV_ChannelTraits.
+struct ChannelTraits {
+    unsigned bits = 0;           // SENVIK_TRAIT_*
+    std::optional<double> high;  // the highest reading meant in normal use
 };
 
 class SensorSource {
@@ -30,6 +38,10 @@ public:
     virtual bool LastReadOk(int channel) const = 0;
     // Nothing for a channel that is not carried.
     virtual ChannelLimits Limits(int channel) = 0;
+    // "<chip> <label>" as `sensors` prints them; empty when not carried or
+    // when the source cannot tell.
+    virtual std::string SourceName(int) { return {}; }
+    virtual ChannelTraits Traits(int) { return {}; }
 };
 
 }  // namespace senvik

@@ -2,6 +2,7 @@
 // board description, runs senvik_probe on it under umockdev-run, and checks
 // the chip, which input carries each channel, and that every reading equals
 // what `sensors -u` prints for that input on the same board and configuration.
+#include "senvik/src/hwmon.h"
 #include "app/channels.h"
 #include "senvik/senvik.h"
 #include "senvik/tests/test_files.h"
@@ -10,6 +11,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sensors/sensors.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -87,6 +89,9 @@ struct Probe {
     int limitsReported[SENVIK_CHANNEL_COUNT] = {};
     double lower[SENVIK_CHANNEL_COUNT] = {};  // nan: not reported
     double upper[SENVIK_CHANNEL_COUNT] = {};
+    unsigned traits[SENVIK_CHANNEL_COUNT] = {};
+    double high[SENVIK_CHANNEL_COUNT] = {};  // nan: unknown
+    std::string source[SENVIK_CHANNEL_COUNT];
 };
 
 Probe ParseProbe(const std::string& out) {
@@ -113,6 +118,16 @@ Probe ParseProbe(const std::string& out) {
             probe.limitsReported[channel] = present;
             probe.lower[channel] = std::strtod(lower, nullptr);
             probe.upper[channel] = std::strtod(upper, nullptr);
+        } else if (char high[32] = {};
+                   std::sscanf(line.c_str(), "traits %d bits=%u high=%31s", &channel,
+                               reinterpret_cast<unsigned*>(&present), high) == 3 &&
+                   channel >= 0 && channel < SENVIK_CHANNEL_COUNT) {
+            probe.traits[channel] = static_cast<unsigned>(present);
+            probe.high[channel] = std::strtod(high, nullptr);
+        } else if (int offset = 0;
+                   std::sscanf(line.c_str(), "source %d %n", &channel, &offset) == 1 &&
+                   offset > 0 && channel >= 0 && channel < SENVIK_CHANNEL_COUNT) {
+            probe.source[channel] = line.substr(offset);
         }
     }
     return probe;
@@ -735,6 +750,383 @@ TEST_F(HwmonTest, ChannelLimitsAreTheDriversMinAndMax) {
     ASSERT_TRUE(library.opened) << raw.err;
     EXPECT_EQ(library.limitsReported[SENVIK_P12V], 0);
     EXPECT_TRUE(std::isnan(library.lower[SENVIK_P12V]));
+}
+
+// Labels that real drivers and boards write, and the channel each names.
+TEST(LabelRules, RealLabelsNameTheirChannels) {
+    const int in = SENSORS_FEATURE_IN, temp = SENSORS_FEATURE_TEMP, fan = SENSORS_FEATURE_FAN;
+    struct Case {
+        const char* label;
+        int type;
+        int channel;
+    } cases[] = {
+        // Board chips' and their configurations' spellings.
+        {"+12V", in, SENVIK_P12V},
+        {"12 V", in, SENVIK_P12V},
+        {"V12", in, SENVIK_P12V},
+        {"-12V", in, SENVIK_N12V},
+        {"N12V", in, SENVIK_N12V},
+        {"+5V", in, SENVIK_P5V},
+        {"VCC5", in, SENVIK_P5V},
+        {"-5V", in, SENVIK_N5V},
+        {"+3.3V", in, SENVIK_P3V3},
+        {"3VCC", in, SENVIK_P3V3},
+        {"+3V3", in, SENVIK_P3V3},
+        {"Vcore", in, SENVIK_VCORE},
+        {"CPU Voltage", in, SENVIK_VCORE},
+        {"SYSTIN", temp, SENVIK_SYS_TEMP},
+        {"M/B Temp", temp, SENVIK_SYS_TEMP},
+        {"CPU Temp", temp, SENVIK_CPU_TEMP},
+        {"SYS_FAN1", fan, SENVIK_CHASSIS_FAN},
+        {"CHA_FAN2", fan, SENVIK_CHASSIS_FAN},
+        // atk0110 on older ASUS boards.
+        {"Vcore Voltage", in, SENVIK_VCORE},
+        {" +3.3 Voltage", in, SENVIK_P3V3},
+        {" +5 Voltage", in, SENVIK_P5V},
+        {"+5.0 Voltage", in, SENVIK_P5V},
+        {"+12.0 Voltage", in, SENVIK_P12V},
+        {"CPU Temperature", temp, SENVIK_CPU_TEMP},
+        {"MB Temperature", temp, SENVIK_SYS_TEMP},
+        {"CPU FAN Speed", fan, SENVIK_CPU_FAN},
+        {"CHASSIS2 FAN Speed", fan, SENVIK_CHASSIS_FAN},
+        // asus_wmi_sensors and asus-ec-sensors.
+        {"CPU Core Voltage", in, SENVIK_VCORE},
+        {"+12V Voltage", in, SENVIK_P12V},
+        {"+5V Voltage", in, SENVIK_P5V},
+        {"CPU Core", in, SENVIK_VCORE},
+        {"Motherboard Temperature", temp, SENVIK_SYS_TEMP},
+        {"Motherboard", temp, SENVIK_SYS_TEMP},
+        {"CPU Fan", fan, SENVIK_CPU_FAN},
+        {"Chassis Fan", fan, SENVIK_CHASSIS_FAN},
+        // Laptops' firmware: dell_smm, thinkpad, asus, applesmc.
+        {"Processor Fan", fan, SENVIK_CPU_FAN},
+        {"Motherboard Fan", fan, SENVIK_CHASSIS_FAN},
+        {"CPU", temp, SENVIK_CPU_TEMP},
+        {"Ambient", temp, SENVIK_SYS_TEMP},
+        {"cpu_fan", fan, SENVIK_CPU_FAN},
+        {"CPU_MEM ", fan, SENVIK_CPU_FAN},
+        {"EXHAUST ", fan, SENVIK_CHASSIS_FAN},
+        // Inputs that are no channel of ours.
+        {"5VSB", in, -1},
+        {"3VSB Voltage", in, -1},
+        {"Vbat", in, -1},
+        {"AVCC3 Voltage", in, -1},
+        {"1.8V PLL Voltage", in, -1},
+        {"CPU SOC Voltage", in, -1},
+        {"VIN3", in, -1},
+        {"in4", in, -1},
+        {"-3.3V", in, -1},
+        {"CPUTIN", temp, -1},
+        {"CPU Socket Temperature", temp, -1},
+        {"Chipset", temp, -1},
+        {"SODIMM", temp, -1},
+        {"temp1", temp, -1},
+        {"CPU_Opt", fan, -1},
+        {"POWER FAN Speed", fan, -1},
+        {"PS   ", fan, -1},
+        {"Water Pump", fan, -1},
+        {"fan1", fan, -1},
+        // The same word is another channel for another kind of input.
+        {"CPU", in, SENVIK_VCORE},
+        {"CPU", fan, SENVIK_CPU_FAN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(senvik::ChannelOfLabel(c.label, c.type), c.channel)
+            << "\"" << c.label << "\" of type " << c.type;
+}
+
+FakeChip PciChip(const std::string& name, const std::string& slot, Attributes attributes) {
+    return {"/devices/pci0000:00/0000:00:" + slot, "pci", name, std::move(attributes)};
+}
+
+FakeChip VirtualChip(const std::string& name, Attributes attributes) {
+    return {"", "", name, std::move(attributes)};
+}
+
+// What one channel must come out as: the source, and optionally its reading,
+// traits and the temperature it is meant to reach.
+struct ChannelWant {
+    int channel;
+    std::string source;  // "" = absent
+    double value = NAN;
+    unsigned traits = 0;
+    double high = NAN;
+};
+
+struct RuleCase {
+    const char* what;
+    std::vector<FakeChip> chips;
+    std::string config;
+    std::vector<ChannelWant> want;
+};
+
+class HwmonRulesTest : public HwmonTest {
+protected:
+    // Like Describe, but a chip without a device is a virtual one.
+    static std::string DescribeAll(const std::vector<FakeChip>& chips) {
+        std::ostringstream text;
+        int hwmon = 0;
+        for (const FakeChip& chip : chips) {
+            if (chip.device.empty()) {
+                text << "P: /devices/virtual/hwmon/hwmon" << hwmon++ << "\nE: SUBSYSTEM=hwmon\n";
+                text << "A: name=" << chip.name << "\\n\n";
+                for (const auto& [key, value] : chip.attributes)
+                    text << "A: " << key << "=" << value << "\\n\n";
+                text << "\n";
+            } else {
+                std::vector<FakeChip> one = {chip};
+                std::string part = Describe(one);
+                const std::string from = "hwmon/hwmon0";
+                part.replace(part.find(from), from.size(), "hwmon/hwmon" + std::to_string(hwmon++));
+                text << part;
+            }
+        }
+        return text.str();
+    }
+
+    void Check(const RuleCase& c) {
+        SCOPED_TRACE(c.what);
+        description_ = dir_.Write("board.umockdev", DescribeAll(c.chips));
+        config_ = dir_.Write("sensors.conf", c.config);
+        RunResult raw;
+        const Probe probe = ProbeCore(&raw);
+        ASSERT_TRUE(probe.opened) << raw.out << raw.err;
+        for (const ChannelWant& w : c.want) {
+            SCOPED_TRACE("channel " + std::to_string(w.channel));
+            if (w.source.empty()) {
+                EXPECT_EQ(probe.present[w.channel], 0) << probe.source[w.channel];
+                continue;
+            }
+            EXPECT_EQ(probe.present[w.channel], 1);
+            EXPECT_EQ(probe.source[w.channel], w.source);
+            if (!std::isnan(w.value)) {
+                EXPECT_NEAR(probe.value[w.channel], w.value, 1e-6);
+            }
+            EXPECT_EQ(probe.traits[w.channel], w.traits);
+            if (std::isnan(w.high)) {
+                EXPECT_TRUE(std::isnan(probe.high[w.channel])) << probe.high[w.channel];
+            } else {
+                EXPECT_NEAR(probe.high[w.channel], w.high, 1e-6);
+            }
+        }
+    }
+};
+
+constexpr unsigned kProcessor = SENVIK_TRAIT_PROCESSOR;
+constexpr unsigned kFirmwareFan = SENVIK_TRAIT_FIRMWARE_FAN;
+constexpr unsigned kFansElsewhere = SENVIK_TRAIT_FANS_ELSEWHERE;
+
+// The CPU temperature is the processor's own sensor, whichever driver
+// carries it, before a board or embedded-controller input named "CPU";
+// inputs with nothing connected are chosen only when nothing else is there.
+TEST_F(HwmonRulesTest, CpuTemperatureIsTheProcessorsOwnSensor) {
+    const FakeChip corePackage = IsaChip("coretemp", 0,
+                                         {{"temp1_input", "42000"},
+                                          {"temp1_label", "Package id 0"},
+                                          {"temp1_max", "80000"},
+                                          {"temp1_crit", "100000"},
+                                          {"temp2_input", "40000"},
+                                          {"temp2_label", "Core 0"}});
+    const RuleCase cases[] = {
+        {"the embedded controller's CPU input reads 0",
+         {IsaChip("thinkpad", 0,
+                  {{"fan1_input", "0"}, {"temp1_input", "0"}, {"temp1_label", "CPU"}},
+                  "thinkpad_hwmon"),
+          corePackage},
+         "",
+         {{SENVIK_CPU_TEMP, "coretemp-isa-0000 Package id 0", 42.0, kProcessor, 80.0},
+          {SENVIK_CPU_FAN, "thinkpad-isa-0000 fan1", 0.0, kFirmwareFan}}},
+        {"Core 2 era: cores only, the hottest",
+         {IsaChip("coretemp", 0,
+                  {{"temp2_input", "50000"},
+                   {"temp2_label", "Core 0"},
+                   {"temp2_crit", "100000"},
+                   {"temp3_input", "57000"},
+                   {"temp3_label", "Core 1"},
+                   {"temp3_crit", "100000"}})},
+         "",
+         {{SENVIK_CPU_TEMP, "coretemp-isa-0000 Core 1", 57.0, kProcessor, 95.0}}},
+        {"relabelled cores",
+         {IsaChip("coretemp", 0,
+                  {{"temp2_input", "61000"},
+                   {"temp2_label", "CPU Core A"},
+                   {"temp3_input", "48000"},
+                   {"temp3_label", "CPU Core B"}})},
+         "",
+         {{SENVIK_CPU_TEMP, "coretemp-isa-0000 CPU Core A", 61.0, kProcessor, 90.0}}},
+        {"pre-Zen k10temp: its only input, with the driver's limit",
+         {PciChip("k10temp", "18.3", {{"temp1_input", "44600"}, {"temp1_max", "70000"}})},
+         "",
+         {{SENVIK_CPU_TEMP, "k10temp-pci-00c3 temp1", 44.6, kProcessor, 70.0}}},
+        {"Ryzen without limits: Tctl, rated 95",
+         {PciChip("k10temp", "18.3",
+                  {{"temp1_input", "73100"},
+                   {"temp1_label", "Tctl"},
+                   {"temp3_input", "70000"},
+                   {"temp3_label", "Tccd1"}})},
+         "",
+         {{SENVIK_CPU_TEMP, "k10temp-pci-00c3 Tctl", 73.1, kProcessor, 95.0}}},
+        {"k8temp: the hotter core",
+         {PciChip("k8temp", "18.3",
+                  {{"temp1_input", "56000"},
+                   {"temp1_label", "Core0 Temp"},
+                   {"temp3_input", "57000"},
+                   {"temp3_label", "Core1 Temp"}})},
+         "",
+         {{SENVIK_CPU_TEMP, "k8temp-pci-00c3 Core1 Temp", 57.0, kProcessor, 70.0}}},
+        {"zenpower before the board's CPUTIN at 100",
+         {IsaChip("nct6798", 0x290,
+                  {{"temp1_input", "36000"},
+                   {"temp1_label", "SYSTIN"},
+                   {"temp2_input", "100000"},
+                   {"temp2_label", "CPUTIN"},
+                   {"fan2_input", "900"}},
+                  "nct6775"),
+          PciChip("zenpower", "18.3",
+                  {{"temp1_input", "45000"},
+                   {"temp1_label", "Tdie"},
+                   {"temp2_input", "55000"},
+                   {"temp2_label", "Tctl"}})},
+         "",
+         {{SENVIK_CPU_TEMP, "zenpower-pci-00c3 Tdie", 45.0, kProcessor, 95.0},
+          {SENVIK_SYS_TEMP, "nct6798-isa-0290 SYSTIN", 36.0}}},
+        {"Mac Pro: coretemp before the controller's processor keys",
+         {IsaChip("applesmc", 0x300,
+                  {{"fan1_input", "723"},
+                   {"fan1_label", "CPU_MEM "},
+                   {"temp1_input", "48000"},
+                   {"temp1_label", "TC0C"},
+                   {"temp2_input", "0"},
+                   {"temp2_label", "TC1C"}}),
+          IsaChip("coretemp", 0, {{"temp2_input", "50000"}, {"temp2_label", "Core 0"}})},
+         "",
+         {{SENVIK_CPU_TEMP, "coretemp-isa-0000 Core 0", 50.0, kProcessor, 90.0},
+          {SENVIK_CPU_FAN, "applesmc-isa-0300 CPU_MEM", 723.0, kFirmwareFan}}},
+        {"Apple controller alone: the die before the proximity sensor",
+         {IsaChip("applesmc", 0x300,
+                  {{"temp1_input", "44000"},
+                   {"temp1_label", "TC0P"},
+                   {"temp2_input", "51000"},
+                   {"temp2_label", "TC0D"},
+                   {"temp3_input", "60000"},
+                   {"temp3_label", "TB0T"}})},
+         "",
+         {{SENVIK_CPU_TEMP, "applesmc-isa-0300 TC0D", 51.0, kProcessor, 90.0}}},
+        {"the processor's sensor reads nonsense: the board's CPU input",
+         {IsaChip("coretemp", 0, {{"temp1_input", "-128000"}, {"temp1_label", "Package id 0"}}),
+          IsaChip("it8728", 0x290, {{"temp1_input", "45000"}, {"temp1_label", "CPU Temp"}})},
+         "",
+         {{SENVIK_CPU_TEMP, "it8728-isa-0290 CPU Temp", 45.0}}},
+        {"an unconnected CPUTIN alone is still the CPU temperature",
+         {IsaChip("nct6793", 0xa20,
+                  {{"temp2_input", "127500"}, {"temp2_label", "CPUTIN"}, {"fan2_input", "900"}},
+                  "nct6775")},
+         "",
+         {{SENVIK_CPU_TEMP, "nct6793-isa-0a20 CPUTIN", 127.5}}},
+    };
+    for (const RuleCase& c : cases)
+        Check(c);
+}
+
+// Without a compute line the family's reference dividers apply to a rail
+// that plainly reads at the pin; a rail that reads neither near its voltage
+// nor near it through a divider is not taken, so it never passes as healthy.
+TEST_F(HwmonRulesTest, FamilyDividersAndRailsThatReadOtherwise) {
+    const RuleCase cases[] = {
+        {"it8712: +5V at the pin",
+         {IsaChip("it8712", 0x810, {{"in3_input", "2990"}, {"in3_label", "+5V"}}, "it87")},
+         "",
+         {{SENVIK_P5V, "it8712-isa-0810 +5V", 2.990 * 1.68}}},
+        {"it8718: +12V on in4 by the family's wiring",
+         {IsaChip("it8718", 0x290,
+                  {{"in2_input", "3300"}, {"in4_input", "2980"}, {"in5_input", "2990"}}, "it87")},
+         "",
+         {{SENVIK_P12V, "it8718-isa-0290 in4", 2.980 * 4.0},
+          {SENVIK_P3V3, "it8718-isa-0290 in2", 3.3},
+          {SENVIK_N12V, ""}}},
+        {"it8792: a 3.3 V input halved inside the chip",
+         {IsaChip("it8792", 0xa40, {{"in3_input", "1680"}, {"in3_label", "+3.3V"}}, "it87")},
+         "",
+         {{SENVIK_P3V3, "it8792-isa-0a40 +3.3V", 3.36}}},
+        {"w83627thf: +12V through the Winbond divider",
+         {IsaChip("w83627thf", 0x290, {{"in0_input", "1200"}, {"in4_input", "3040"}})},
+         "",
+         {{SENVIK_P12V, "w83627thf-isa-0290 in4", 3.040 * 3.8},
+          {SENVIK_VCORE, "w83627thf-isa-0290 in0", 1.2}}},
+        {"nct6798: the driver already scales its 3.3 V input",
+         {IsaChip("nct6798", 0x290, {{"in3_input", "3200"}, {"in0_input", "1090"}}, "nct6775")},
+         "",
+         {{SENVIK_P3V3, "nct6798-isa-0290 in3", 3.2}}},
+        {"a board's compute line wins over the family's divider",
+         {IsaChip("it8712", 0x810, {{"in3_input", "2990"}, {"in3_label", "+5V"}}, "it87")},
+         "chip \"it8712-*\"\n    compute in3 @*2, @/2\n",
+         {{SENVIK_P5V, "it8712-isa-0810 +5V", 5.98}}},
+        {"atk0110 reads its 3.3 V and 5 V rails at half: not taken",
+         {{"/devices/LNXSYSTM:00/ATK0110:00",
+           "acpi",
+           "atk0110",
+           {{"in0_input", "1650"},
+            {"in0_label", " +3.3 Voltage"},
+            {"in1_input", "1530"},
+            {"in1_label", " +5 Voltage"},
+            {"in2_input", "12300"},
+            {"in2_label", "+12.0 Voltage"}}}},
+         "",
+         {{SENVIK_P3V3, ""},
+          {SENVIK_P5V, ""},
+          {SENVIK_P12V, "atk0110-acpi-0 +12.0 Voltage", 12.3}}},
+        {"a 12 V rail so far off it would offer shutdown: not taken",
+         {VirtualChip("asus_wmi_sensors", {{"in0_input", "9600"},
+                                           {"in0_label", "+12V Voltage"},
+                                           {"in1_input", "4990"},
+                                           {"in1_label", "+5V Voltage"}})},
+         "",
+         {{SENVIK_P12V, ""}, {SENVIK_P5V, "asus_wmi_sensors-virtual-0 +5V Voltage", 4.99}}},
+    };
+    for (const RuleCase& c : cases)
+        Check(c);
+}
+
+// A header at 0 rpm while another turns is no fan; headers that all stand
+// are run from elsewhere; a laptop's fan is the firmware's.  Board
+// temperatures with nothing connected are not taken.
+TEST_F(HwmonRulesTest, FansAndBoardTemperaturesThatReadNothing) {
+    const RuleCase cases[] = {
+        {"the CPU header stands while others turn",
+         {IsaChip("nct6798", 0x290,
+                  {{"fan1_input", "800"}, {"fan2_input", "0"}, {"fan3_input", "1200"}}, "nct6775")},
+         "",
+         {{SENVIK_CPU_FAN, ""}, {SENVIK_CHASSIS_FAN, "nct6798-isa-0290 fan1", 800.0}}},
+        {"a server board: every header stands",
+         {IsaChip("nct6792", 0xa30, {{"fan1_input", "0"}, {"fan2_input", "0"}}, "nct6775")},
+         "",
+         {{SENVIK_CPU_FAN, "nct6792-isa-0a30 fan2", 0.0, kFansElsewhere},
+          {SENVIK_CHASSIS_FAN, "nct6792-isa-0a30 fan1", 0.0, kFansElsewhere}}},
+        {"a Dell laptop's stopped fan",
+         {VirtualChip("dell_smm", {{"fan1_input", "0"}, {"fan1_label", "Processor Fan"}})},
+         "",
+         {{SENVIK_CPU_FAN, "dell_smm-virtual-0 Processor Fan", 0.0, kFirmwareFan}}},
+        {"an open thermistor and a chip limit of 0",
+         {IsaChip("nct6793", 0xa20,
+                  {{"temp1_input", "111000"},
+                   {"temp1_label", "SYSTIN"},
+                   {"temp1_max", "0"},
+                   {"fan2_input", "900"}},
+                  "nct6775")},
+         "",
+         {{SENVIK_SYS_TEMP, ""}}},
+        {"a board temperature with a limit of 0 has none",
+         {IsaChip("nct6793", 0xa20,
+                  {{"temp1_input", "38000"},
+                   {"temp1_label", "SYSTIN"},
+                   {"temp1_max", "0"},
+                   {"fan2_input", "900"}},
+                  "nct6775")},
+         "",
+         {{SENVIK_SYS_TEMP, "nct6793-isa-0a20 SYSTIN", 38.0}}},
+    };
+    for (const RuleCase& c : cases)
+        Check(c);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(LibraryExports, ExactlyTheEntryPoints) {
         "DRV_VinN12Voltage", "DRV_VinP5Voltage",   "DRV_VinN5Voltage",   "DRV_VinP3_3Voltage",
         "DRV_VCoreaVoltage", "DRV_CPUTemperature", "DRV_SYSTemperature", "DRV_CPUFanSpeed",
         "DRV_CHAFanSpeed",   "DRV_PWRFanSpeed",    "DRV_ChannelPresent", "DRV_ChannelLimits",
-        "DRV_ChannelReadOk"};
+        "DRV_ChannelReadOk", "DRV_ChannelSource",  "DRV_ChannelTraits"};
     EXPECT_EQ(exported, expected);
 }
 

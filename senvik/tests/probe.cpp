@@ -8,7 +8,8 @@
 //                                the shipped library while SCRIPT changes the
 //                                faked /sys under it (see RunSteps)
 // Output: one "chip" line, then "channel N present=P value=V" for 0..9, each
-// followed by "limits N reported=R lower=L upper=U" (nan when not reported).
+// followed by "limits N reported=R lower=L upper=U" (nan when not reported),
+// "traits N bits=B high=H" and "source N TEXT".
 #include "senvik/senvik.h"
 
 #include "senvik/src/channels.h"
@@ -40,6 +41,11 @@ void PrintLimits(int channel, int reported, double lower, double upper) {
     std::printf("limits %d reported=%d lower=%.17g upper=%.17g\n", channel, reported, lower, upper);
 }
 
+void PrintTraits(int channel, unsigned bits, double high, const char* source) {
+    std::printf("traits %d bits=%u high=%.17g\nsource %d %s\n", channel, bits, high, channel,
+                source);
+}
+
 int ProbeCore(std::unique_ptr<senvik::SensorSource> source) {
     if (!source) {
         std::printf("open failed\n");
@@ -52,6 +58,8 @@ int ProbeCore(std::unique_ptr<senvik::SensorSource> source) {
         const senvik::ChannelLimits limits = source->Limits(c);
         PrintLimits(c, limits.lower || limits.upper ? 1 : 0, limits.lower.value_or(NAN),
                     limits.upper.value_or(NAN));
+        const senvik::ChannelTraits traits = source->Traits(c);
+        PrintTraits(c, traits.bits, traits.high.value_or(NAN), source->SourceName(c).c_str());
     }
     return 0;
 }
@@ -109,6 +117,12 @@ int ProbeLibrary(const char* path) {
         double upper = NAN;
         const int reported = limits(c, &upper, &lower);
         PrintLimits(c, reported, lower, upper);
+        unsigned bits = 0;
+        double high = NAN;
+        char text[128] = "";
+        Symbol<int (*)(int, unsigned*, double*)>(handle, "DRV_ChannelTraits")(c, &bits, &high);
+        Symbol<int (*)(int, char*, int)>(handle, "DRV_ChannelSource")(c, text, sizeof text);
+        PrintTraits(c, bits, high, text);
     }
     close();
     dlclose(handle);
