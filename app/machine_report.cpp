@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -155,12 +156,15 @@ MachineReport BuildReport(const SensorEntryPoints& api, ValueStore* store) {
         ReportedChannel& out = report.channels[channel];
         out.name = kReportNames[channel];
         out.present = channels[channel].supported != 0.0;
-        out.reading = readings.Value(channel);
         out.upper = readSetting(ChannelItem(channel), kUpper);
         out.lower = readSetting(ChannelItem(channel), kLower);
         if (!out.present) {
+            // What a reader returns for a channel the board lacks is no
+            // measurement.
+            out.reading = std::numeric_limits<double>::quiet_NaN();
             continue;
         }
+        out.reading = readings.Value(channel);
         out.source = ChannelSourceOf(api, channel);
         channels[channel].checked = readSetting(ChannelItem(channel), kChecked);
         out.checked = channels[channel].checked != 0.0;
