@@ -130,8 +130,28 @@ void CSceneView::StartEngine() {
         gl_->setMask(shape);
         container_->setMask(shape);
     }
+    // A frame the window system asks for also moves both scenes on by one
+    // engine tick, as the engine's paint always did.
+    connect(gl_, &SceneGlWindow::Repainted, this, &CSceneView::EngineTick);
     container_->show();
     emit Started();
+}
+
+void CSceneView::Release() {
+    if (!container_) {
+        return;
+    }
+    // The container owns the GL window, which releases its GL objects
+    // and context as it goes.
+    delete container_;
+    container_ = nullptr;
+    gl_ = nullptr;
+}
+
+void CSceneView::ReleaseAll() {
+    for (CSceneView* view : gViews) {
+        view->Release();
+    }
 }
 
 void CSceneView::TickAll() {
@@ -140,6 +160,13 @@ void CSceneView::TickAll() {
     }
     for (CSceneView* view : gViews) {
         view->Tick();
+    }
+    EngineTick();
+}
+
+void CSceneView::EngineTick() {
+    if (gEngine != EngineState::Running) {
+        return;
     }
     for (CSceneView* view : gViews) {
         view->Advance(1.0);
@@ -176,17 +203,18 @@ CSidePanelScene::CSidePanelScene(QWidget* parent, bool displayOffersOpenGL)
       still_(res::BitmapPath(202)) {
     setObjectName(QStringLiteral("sidePanel"));
     setGeometry(516, 140, 99, 285);
+    mainPlaced_ = model_.Graph().At(model_.MainFrame()).local;
+    smallPlaced_ = model_.Graph().At(model_.SmallFrames()[0]).local;
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 SceneGlWindow* CSidePanelScene::MakeGl() {
     auto* gl = new SceneGlWindow(model_.Graph(), model_.Camera(), model_.View());
     gl->SetBackground(316);
-    const scene::SceneGraph& graph = model_.Graph();
-    gl->SetVisual(scene::kMainModel, LoadMeshResource(319, scene::SideScene::kMainScale, 318,
-                                                      graph.At(model_.MainFrame()).local));
-    gl->SetVisual(scene::kSmallModel, LoadMeshResource(320, scene::SideScene::kSmallScale, 317,
-                                                       graph.At(model_.SmallFrames()[0]).local));
+    gl->SetVisual(scene::kMainModel,
+                  LoadMeshResource(319, scene::SideScene::kMainScale, 318, mainPlaced_));
+    gl->SetVisual(scene::kSmallModel,
+                  LoadMeshResource(320, scene::SideScene::kSmallScale, 317, smallPlaced_));
     return gl;
 }
 
