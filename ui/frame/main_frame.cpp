@@ -4,6 +4,7 @@
 #include "monitor/monitor_cycle.h"
 #include "platform/install_layout.h"
 #include "platform/message_box.h"
+#include "platform/resident_pages.h"
 #include "platform/trace.h"
 #include "platform/window_activation.h"
 #include "ui/frame/skin.h"
@@ -128,6 +129,7 @@ CMainFrame::CMainFrame(MonitorContext& context)
     // Timers 1 and 8 run only while they have something to show.
     UpdateIdleTimers();
     tray_->Add();
+    trayFiles_ = MappedFiles();
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -543,6 +545,9 @@ void CMainFrame::ReleaseWindowResources() {
     // Freed memory stays with the process until the allocator is told:
     // the tray is where the program spends most of its life.
     malloc_trim(0);
+    // The OpenGL driver stays loaded (its compiler can never be unloaded),
+    // but its code need not stay resident until the window is next shown.
+    DropCleanFilePages(trayFiles_);
     released_ = true;
     TraceLine("MainFrame hidden: window resources released");
 }

@@ -15,6 +15,8 @@
 
 #include <array>
 #include <memory>
+#include <set>
+#include <string>
 
 class QMessageBox;
 
@@ -120,6 +122,8 @@ private:
     QPointer<QScreen> watchedScreen_;
     QTimer releaseTimer_;
     bool released_ = false;
+    // The files the program maps while it only sits in the tray.
+    std::set<std::string> trayFiles_;
 };
 
 // Where a window with outer rectangle `window` goes so that it lies inside
