@@ -59,8 +59,7 @@ std::vector<Mapping> ReadMappings() {
         if (std::strcmp(key, "Rss:") == 0) {
             mapping.residentKb = kb;
         } else if (std::strcmp(key, "Private_Dirty:") == 0 ||
-                   std::strcmp(key, "Shared_Dirty:") == 0 ||
-                   std::strcmp(key, "Anonymous:") == 0) {
+                   std::strcmp(key, "Shared_Dirty:") == 0 || std::strcmp(key, "Anonymous:") == 0) {
             mapping.ownKb += kb;
         }
     }

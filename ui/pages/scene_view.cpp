@@ -92,12 +92,13 @@ void CSceneView::showEvent(QShowEvent* event) {
     if (container_ || !window()->isVisible()) {
         return;
     }
-    if (OpenGLEngineState() != EngineState::Untried || !displayOffersOpenGL_) {
+    if (!released_ && (OpenGLEngineState() != EngineState::Untried || !displayOffersOpenGL_)) {
         StartEngine();
         return;
     }
-    // Making the first context loads the whole OpenGL stack, which takes a
-    // moment: the window paints itself first.
+    // Making the first context loads the whole OpenGL stack, and making a
+    // released GL side again reads the meshes and builds the shaders anew,
+    // which takes a moment: the window paints itself first.
     QTimer::singleShot(0, this, [this] {
         if (!container_ && isVisible() && window()->isVisible()) {
             StartEngine();
@@ -119,6 +120,7 @@ void CSceneView::StartEngine() {
                                                       : scene::kSummaryDepthMessage));
         std::exit(-1);
     }
+    released_ = false;
     gl_ = MakeGl();
     gl_->SetShades(shades);
     const QRect inside(inset_, inset_, device_.width(), device_.height());
@@ -146,6 +148,7 @@ void CSceneView::Release() {
     delete container_;
     container_ = nullptr;
     gl_ = nullptr;
+    released_ = true;
 }
 
 void CSceneView::ReleaseAll() {

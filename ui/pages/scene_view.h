@@ -82,6 +82,8 @@ private:
     QSize device_;
     int inset_;
     QWidget* container_ = nullptr;
+    // The GL side was let go and is not made again yet.
+    bool released_ = false;
 };
 
 // Id 1001 at (516, 140), 99 x 285 with a thin sunken edge: the card on its
