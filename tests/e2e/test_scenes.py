@@ -37,6 +37,13 @@ def picture_pixel(path, x, y):
     return tuple(out[:3])
 
 
+def card_pixels(data):
+    """Pixels of the side scene's card, told from the blue background
+    picture by the green of its texture."""
+    return sum(1 for i in range(0, len(data) - 2, 3)
+               if data[i + 1] > data[i] + 40 and data[i + 1] > data[i + 2] + 20)
+
+
 def mesa_mapped(pid):
     with open("/proc/%d/maps" % pid) as f:
         maps = f.read()
@@ -82,8 +89,13 @@ class ScenesTest(unittest.TestCase):
                 self.assertGreater(len(colours(later)), 50, name)
                 self.assertNotEqual(first[name], later, "%s scene does not move" % name)
             self.assertTrue(mesa_mapped(s.program.pid))
-            # Both meshes were read (assimp is loaded only for that).
+            # Both meshes were read: one that is missing or unreadable is
+            # traced.  The card is drawn: its green board shows in front of
+            # the blue background (the gears are too small to tell apart
+            # from the card's gold contacts).
             self.assertFalse([line for line in s.trace.snapshot() if "Mesh" in line])
+            vx, vy, w, h = SIDE
+            self.assertGreater(card_pixels(region(s, x + vx, y + vy, w, h)), 300, "no card")
             s.screenshot(os.path.join(harness.artifacts_dir(), "scenes.png"))
 
             # Outside the ten corners the page's picture shows: bottom left

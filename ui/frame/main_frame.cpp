@@ -4,6 +4,7 @@
 #include "monitor/monitor_cycle.h"
 #include "platform/install_layout.h"
 #include "platform/message_box.h"
+#include "platform/resident_pages.h"
 #include "platform/trace.h"
 #include "platform/window_activation.h"
 #include "ui/frame/skin.h"
@@ -19,11 +20,14 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QScreen>
 #include <QUrl>
 
 #include <cstdio>
+
+#include <malloc.h>
 
 namespace corvane {
 
@@ -31,6 +35,16 @@ namespace {
 
 const QColor kDarkBevel(50, 50, 0);
 const QRect kPageArea(20, 60, 480, 366);
+
+// Long enough that closing the window and opening it again at once costs
+// nothing, short enough that the tray soon is back to its own size.
+constexpr int kDefaultReleaseDelayMs = 10000;
+
+int ReleaseDelay() {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("CORVANE_RELEASE_DELAY_MS", &ok);
+    return ok && ms >= 0 ? ms : kDefaultReleaseDelayMs;
+}
 
 void LineWithoutEnd(QPainter& painter, int x1, int y1, int x2, int y2) {
     int dx = (x2 > x1) - (x2 < x1);
@@ -56,6 +70,9 @@ CMainFrame::CMainFrame(MonitorContext& context)
     for (int id = 1; id < static_cast<int>(timers_.size()); ++id) {
         connect(&timers_[id], &QTimer::timeout, this, [this, id] { OnTimer(id); });
     }
+    releaseTimer_.setSingleShot(true);
+    releaseTimer_.setInterval(ReleaseDelay());
+    connect(&releaseTimer_, &QTimer::timeout, this, &CMainFrame::ReleaseWindowResources);
 
     auto select = [this](int index) { OnGroupButton(index); };
     groupButtons_[0] = std::make_unique<GroupButton>(0, 516, 20, this, select);
@@ -112,6 +129,7 @@ CMainFrame::CMainFrame(MonitorContext& context)
     // Timers 1 and 8 run only while they have something to show.
     UpdateIdleTimers();
     tray_->Add();
+    trayFiles_ = MappedFiles();
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -494,6 +512,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // What a release let go is made again as the first show made it: the
+    // art at the first paint, each scene's GL side as the scene shows.
+    releaseTimer_.stop();
+    released_ = false;
     // The page on show wrote nothing while the window was away; bring its
     // figures up to date before the window is painted.
     if (built_) {
@@ -504,7 +526,35 @@ void CMainFrame::showEvent(QShowEvent* event) {
 
 void CMainFrame::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    // Minimised the window still counts as shown.
+    if (built_ && !isVisible()) {
+        releaseTimer_.start();
+    }
     UpdateIdleTimers();
+}
+
+void CMainFrame::ReleaseWindowResources() {
+    if (isVisible()) {
+        return;
+    }
+    // The scenes' contexts, windows, textures and meshes, the OpenGL
+    // driver's own heap with them; the models, and so the animation's
+    // place, stay.
+    CSceneView::ReleaseAll();
+    artLoaded_ = false;
+    skin_ = QPixmap();
+    pageBackdrop_ = QPixmap();
+    basicPicture_ = QPixmap();
+    QPixmapCache::clear();
+    UpdateIdleTimers();
+    // Freed memory stays with the process until the allocator is told:
+    // the tray is where the program spends most of its life.
+    malloc_trim(0);
+    // The OpenGL driver stays loaded (its compiler can never be unloaded),
+    // but its code need not stay resident until the window is next shown.
+    DropCleanFilePages(trayFiles_);
+    released_ = true;
+    TraceLine("MainFrame hidden: window resources released");
 }
 
 }  // namespace corvane

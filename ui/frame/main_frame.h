@@ -15,6 +15,8 @@
 
 #include <array>
 #include <memory>
+#include <set>
+#include <string>
 
 class QMessageBox;
 
@@ -50,6 +52,12 @@ public:
     int Group() const { return group_; }
     int Tab() const { return tab_; }
     bool TimerRunning(FrameTimer timer) const { return timers_[timer].isActive(); }
+    // How long the window stays hidden before what only it needs (the
+    // scenes' GL side, the decoded art) is let go; 10 s unless
+    // CORVANE_RELEASE_DELAY_MS says otherwise.
+    void SetReleaseDelay(int milliseconds) { releaseTimer_.setInterval(milliseconds); }
+    // True from that release until the window is shown again.
+    bool WindowReleased() const { return released_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -79,6 +87,9 @@ private:
     void LoadDevices();
     // Says what failed in a modeless message box (and on standard error).
     void ReportFailure(const QString& text);
+    // Lets go of what only the shown window needs and gives the freed heap
+    // back; showing the window makes it again, as the first show did.
+    void ReleaseWindowResources();
 
     MonitorContext& context_;
     QFont fixedFont_;
@@ -109,6 +120,10 @@ private:
     int group_ = 0;
     int tab_ = 0;
     QPointer<QScreen> watchedScreen_;
+    QTimer releaseTimer_;
+    bool released_ = false;
+    // The files the program maps while it only sits in the tray.
+    std::set<std::string> trayFiles_;
 };
 
 // Where a window with outer rectangle `window` goes so that it lies inside

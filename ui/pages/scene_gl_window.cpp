@@ -123,11 +123,13 @@ std::vector<MeshPart> LoadMeshResource(int id, const std::array<double, 3>& scal
                                        const scene::Transform& placed) {
     QFile file(res::MeshPath(id));
     if (!file.open(QIODevice::ReadOnly)) {
+        TraceLine("Mesh %d is missing", id);
         return {};
     }
     const QByteArray data = file.readAll();
     const AssimpLibrary assimp;
     if (!assimp.Loaded()) {
+        TraceLine("Mesh %d cannot be read: no mesh reader", id);
         return {};
     }
     const aiScene* loaded =
@@ -184,6 +186,7 @@ std::vector<MeshPart> LoadMeshResource(int id, const std::array<double, 3>& scal
     }
     assimp.Release(loaded);
     if (part.vertices.empty()) {
+        TraceLine("Mesh %d cannot be read: no triangles", id);
         return {};
     }
     return {part};
@@ -213,6 +216,11 @@ SceneGlWindow::SceneGlWindow(const scene::SceneGraph& graph, int camera,
 }
 
 SceneGlWindow::~SceneGlWindow() {
+    if (context()) {
+        // The context outlives this part of the window; its last signal
+        // must not reach a half-destroyed one.
+        disconnect(context(), nullptr, this, nullptr);
+    }
     if (context() && isValid()) {
         makeCurrent();
         ReleaseGl();
@@ -366,6 +374,19 @@ void SceneGlWindow::paintGL() {
     glBindVertexArray(0);
     program_->release();
     drew_ = true;
+    if (exposed_) {
+        exposed_ = false;
+        emit Repainted();
+    }
+}
+
+void SceneGlWindow::exposeEvent(QExposeEvent* event) {
+    // The frame drawn for an exposure is the window system's repaint; the
+    // ones asked for by update() are the scene's own.
+    if (isExposed()) {
+        exposed_ = true;
+    }
+    QOpenGLWindow::exposeEvent(event);
 }
 
 }  // namespace corvane

@@ -32,7 +32,7 @@ QSurfaceFormat SceneSurfaceFormat();
 // Reads mesh `id` (a .x resource) through assimp, scales it, and wraps
 // `texture` flat along the scene's z over its extent as `placed` turns it,
 // so the picture lies on the side the camera sees.  Empty when the mesh
-// cannot be read.
+// cannot be read, which is traced.
 std::vector<MeshPart> LoadMeshResource(int id, const std::array<double, 3>& scale, int texture,
                                        const scene::Transform& placed);
 // The corridor's five groups as triangles.
@@ -55,9 +55,15 @@ public:
     // True once the first frame was drawn.
     bool Drew() const { return drew_; }
 
+signals:
+    // A frame was drawn because the window system asked for one (the
+    // window was exposed), not because the scene moved.
+    void Repainted();
+
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void exposeEvent(QExposeEvent* event) override;
 
 private:
     struct Uploaded {
@@ -83,6 +89,7 @@ private:
     bool backgroundShown_ = true;
     bool depthTest_ = true;
     bool drew_ = false;
+    bool exposed_ = false;
 };
 
 }  // namespace corvane

@@ -92,12 +92,13 @@ void CSceneView::showEvent(QShowEvent* event) {
     if (container_ || !window()->isVisible()) {
         return;
     }
-    if (OpenGLEngineState() != EngineState::Untried || !displayOffersOpenGL_) {
+    if (!released_ && (OpenGLEngineState() != EngineState::Untried || !displayOffersOpenGL_)) {
         StartEngine();
         return;
     }
-    // Making the first context loads the whole OpenGL stack, which takes a
-    // moment: the window paints itself first.
+    // Making the first context loads the whole OpenGL stack, and making a
+    // released GL side again reads the meshes and builds the shaders anew,
+    // which takes a moment: the window paints itself first.
     QTimer::singleShot(0, this, [this] {
         if (!container_ && isVisible() && window()->isVisible()) {
             StartEngine();
@@ -119,6 +120,7 @@ void CSceneView::StartEngine() {
                                                       : scene::kSummaryDepthMessage));
         std::exit(-1);
     }
+    released_ = false;
     gl_ = MakeGl();
     gl_->SetShades(shades);
     const QRect inside(inset_, inset_, device_.width(), device_.height());
@@ -130,8 +132,29 @@ void CSceneView::StartEngine() {
         gl_->setMask(shape);
         container_->setMask(shape);
     }
+    // A frame the window system asks for also moves both scenes on by one
+    // engine tick, as the engine's paint always did.
+    connect(gl_, &SceneGlWindow::Repainted, this, &CSceneView::EngineTick);
     container_->show();
     emit Started();
+}
+
+void CSceneView::Release() {
+    if (!container_) {
+        return;
+    }
+    // The container owns the GL window, which releases its GL objects
+    // and context as it goes.
+    delete container_;
+    container_ = nullptr;
+    gl_ = nullptr;
+    released_ = true;
+}
+
+void CSceneView::ReleaseAll() {
+    for (CSceneView* view : gViews) {
+        view->Release();
+    }
 }
 
 void CSceneView::TickAll() {
@@ -140,6 +163,13 @@ void CSceneView::TickAll() {
     }
     for (CSceneView* view : gViews) {
         view->Tick();
+    }
+    EngineTick();
+}
+
+void CSceneView::EngineTick() {
+    if (gEngine != EngineState::Running) {
+        return;
     }
     for (CSceneView* view : gViews) {
         view->Advance(1.0);
@@ -176,17 +206,18 @@ CSidePanelScene::CSidePanelScene(QWidget* parent, bool displayOffersOpenGL)
       still_(res::BitmapPath(202)) {
     setObjectName(QStringLiteral("sidePanel"));
     setGeometry(516, 140, 99, 285);
+    mainPlaced_ = model_.Graph().At(model_.MainFrame()).local;
+    smallPlaced_ = model_.Graph().At(model_.SmallFrames()[0]).local;
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 SceneGlWindow* CSidePanelScene::MakeGl() {
     auto* gl = new SceneGlWindow(model_.Graph(), model_.Camera(), model_.View());
     gl->SetBackground(316);
-    const scene::SceneGraph& graph = model_.Graph();
-    gl->SetVisual(scene::kMainModel, LoadMeshResource(319, scene::SideScene::kMainScale, 318,
-                                                      graph.At(model_.MainFrame()).local));
-    gl->SetVisual(scene::kSmallModel, LoadMeshResource(320, scene::SideScene::kSmallScale, 317,
-                                                       graph.At(model_.SmallFrames()[0]).local));
+    gl->SetVisual(scene::kMainModel,
+                  LoadMeshResource(319, scene::SideScene::kMainScale, 318, mainPlaced_));
+    gl->SetVisual(scene::kSmallModel,
+                  LoadMeshResource(320, scene::SideScene::kSmallScale, 317, smallPlaced_));
     return gl;
 }
 

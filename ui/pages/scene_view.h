@@ -7,6 +7,10 @@
 // tray never loads the OpenGL stack) and embed a GL window that draws its
 // scene model.  When no OpenGL 3.3 core context can be made, the side panel
 // shows its still picture and the summary scene says EngineMissing.
+//
+// The GL side (context, window, textures, meshes) can be let go while the
+// main window is hidden and is made again the next time the view is on
+// show; the scene model, and with it where the animation stands, stays.
 #ifndef CORVANE_UI_PAGES_SCENE_VIEW_H
 #define CORVANE_UI_PAGES_SCENE_VIEW_H
 
@@ -34,9 +38,14 @@ class CSceneView : public QWidget {
 public:
     ~CSceneView() override;
 
-    // Timer 8's 3D step: each view's own tick, then one engine tick of 1.0
-    // for every scene, then a new frame for each view on show.
+    // Timer 8's 3D step: each view's own tick, then the engine tick.
     static void TickAll();
+    // The engine tick: every scene's rotations and velocities applied for
+    // one time unit (1.0), then a new frame for each view on show.
+    static void EngineTick();
+    // Lets go of every view's GL window, context, textures and meshes; a
+    // view makes them again when it is next on show.
+    static void ReleaseAll();
     // A view that is on show and draws: timer 8 has work.
     static bool AnyAnimating();
 
@@ -46,6 +55,8 @@ public:
     QImage GrabFrame() const;
     // Ticks the view's model and then the engine by 1.0 (tests and benches).
     void StepOnce();
+    // Lets go of this view's GL side (see ReleaseAll).
+    void Release();
 
 signals:
     void EngineMissing();
@@ -71,6 +82,8 @@ private:
     QSize device_;
     int inset_;
     QWidget* container_ = nullptr;
+    // The GL side was let go and is not made again yet.
+    bool released_ = false;
 };
 
 // Id 1001 at (516, 140), 99 x 285 with a thin sunken edge: the card on its
@@ -90,6 +103,11 @@ private:
     SceneGlWindow* MakeGl() override;
 
     scene::SideScene model_;
+    // The models' turns when the scene was set up: the textures are
+    // wrapped from these, so a GL side made again later looks the same
+    // however far the gears have spun meanwhile.
+    scene::Transform mainPlaced_;
+    scene::Transform smallPlaced_;
     QPixmap still_;
 };
 

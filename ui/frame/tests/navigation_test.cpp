@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -259,6 +260,70 @@ TEST_F(FrameTest, CloseHidesAndTheTrayCommandsToggleTheFlags) {
     frame_->RestoreFromTray();
     EXPECT_TRUE(frame_->isVisible());
     EXPECT_EQ(frame_->size(), QSize(640, 480));
+}
+
+// Every page the window offers, as drawn now, in the order the buttons and
+// tabs reach them; the window ends in the Basic view again.
+std::vector<QImage> GrabEveryPage(CMainFrame& frame, QWidget* advanced, QWidget* information,
+                                  QWidget* basic, PageTabStrip* strip) {
+    std::vector<QImage> pages;
+    auto grab = [&] { pages.push_back(frame.grab().toImage()); };
+    grab();
+    QTest::mouseClick(advanced, Qt::LeftButton);
+    for (int tab = 0; tab < 7; ++tab) {
+        QTest::mouseClick(strip, Qt::LeftButton, {}, strip->ItemRect(tab).center());
+        grab();
+    }
+    QTest::mouseClick(information, Qt::LeftButton);
+    for (int tab = 0; tab < 4; ++tab) {
+        QTest::mouseClick(strip, Qt::LeftButton, {}, strip->ItemRect(tab).center());
+        grab();
+    }
+    QTest::mouseClick(basic, Qt::LeftButton);
+    return pages;
+}
+
+// How many pixels differ between two pictures of the same size.
+int DifferingPixels(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            count += a.pixel(x, y) != b.pixel(x, y);
+        }
+    }
+    return count;
+}
+
+TEST_F(FrameTest, AWindowHiddenAWhileLetsGoOfItsArtAndComesBackTheSame) {
+    frame_->SetReleaseDelay(20);
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    const std::vector<QImage> before =
+        GrabEveryPage(*frame_, Button(1003), Button(1005), Button(1002), Strip());
+
+    // Back before the delay is up: nothing was let go.
+    frame_->hide();
+    frame_->show();
+    QTest::qWait(100);
+    EXPECT_FALSE(frame_->WindowReleased());
+
+    frame_->close();
+    QTRY_VERIFY_WITH_TIMEOUT(frame_->WindowReleased(), 5000);
+    frame_->RestoreFromTray();
+    EXPECT_FALSE(frame_->WindowReleased());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    const std::vector<QImage> after =
+        GrabEveryPage(*frame_, Button(1003), Button(1005), Button(1002), Strip());
+
+    // Only the figures read afresh (CPU and memory usage) may change; a page
+    // that lost its backdrop, the skin or a control differs over much more.
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t page = 0; page < before.size(); ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(before[page].size(), after[page].size());
+        EXPECT_LT(DifferingPixels(before[page], after[page]), 640 * 480 / 50);
+    }
+    EXPECT_EQ(frame_->CurrentPageIndex(), 0);
 }
 
 TEST_F(FrameTest, HomePageCommandRunsWithoutAShellAndOnlyWhenSet) {

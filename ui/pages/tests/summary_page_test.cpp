@@ -1,18 +1,22 @@
 // The summary page on the offscreen platform: the value box texts and
 // colours, the selector buttons, the names, the scene's shape, and the page
-// and side panel without a 3D engine.
+// and side panel without a 3D engine, and the side scene's meshes.
 #include "ui/pages/summary_page.h"
 #include "platform/display_probe.h"
+#include "ui/pages/scene_gl_window.h"
 #include "ui/pages/scene_view.h"
 #include "ui/pages/tests/fake_page_host.h"
 
 #include <QImage>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QRegion>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -255,6 +259,49 @@ TEST(NoEngineTest, PageHasNoSceneAndTheSidePanelShowsItsPicture) {
     for (const QPoint& p : {QPoint(10, 10), QPoint(50, 150), QPoint(90, 280)}) {
         EXPECT_EQ(shown.pixelColor(p + QPoint(1, 1)), still.pixelColor(p)) << p.x() << "," << p.y();
     }
+}
+
+QStringList traced;
+
+void CaptureTrace(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (QLatin1String(context.category) == QLatin1String("corvane.trace")) {
+        traced << message;
+    }
+}
+
+// Reading a mesh needs no display: both of the side scene's models are read
+// into textured triangles, and one that is not there is traced, as a
+// missing texture is, instead of leaving a scene without its model unsaid.
+TEST(SceneMeshTest, TheSideModelsAreReadAndAMissingOneIsTraced) {
+    char pattern[] = "/tmp/corvane-mesh-XXXXXX";
+    const std::string dir = ::mkdtemp(pattern);
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);  // no trace receiver there
+    QLoggingCategory::setFilterRules(QStringLiteral("corvane.trace.debug=true"));
+    QtMessageHandler previous = qInstallMessageHandler(CaptureTrace);
+
+    const struct {
+        int mesh;
+        int texture;
+        std::array<double, 3> scale;
+    } models[] = {{319, 318, scene::SideScene::kMainScale},
+                  {320, 317, scene::SideScene::kSmallScale}};
+    for (const auto& model : models) {
+        SCOPED_TRACE(model.mesh);
+        const std::vector<MeshPart> parts =
+            LoadMeshResource(model.mesh, model.scale, model.texture, scene::Transform{});
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0].texture, model.texture);
+        EXPECT_GE(parts[0].vertices.size(), 3u * 5u * 4u);  // a few triangles at least
+        EXPECT_EQ(parts[0].vertices.size() % 15, 0u);       // whole triangles of x y z u v
+    }
+    EXPECT_TRUE(traced.isEmpty()) << traced.join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_TRUE(
+        LoadMeshResource(999, scene::SideScene::kMainScale, 318, scene::Transform{}).empty());
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    ::rmdir(dir.c_str());
+    EXPECT_EQ(traced, QStringList{QStringLiteral("Mesh 999 is missing")});
 }
 
 }  // namespace
