@@ -50,7 +50,7 @@ CMainFrame::CMainFrame(MonitorContext& context)
       charSize_(FixedCharSize()) {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QStringLiteral("Corvane"));
-    setWindowIcon(Icon(kTrayIconNormal));
+    setWindowIcon(Icon(res::kProgramIcon));
     setFixedSize(640, 480);
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (int id = 1; id < static_cast<int>(timers_.size()); ++id) {
@@ -66,7 +66,7 @@ CMainFrame::CMainFrame(MonitorContext& context)
 
     helpButton_ = new EllipseButton(516, 100, 100, 38, this, kCmdHelp);
     helpButton_->SetHitRegion(QRegion(0, 0, 100, 38, QRegion::Ellipse));
-    helpButton_->LoadBitmaps(176, 174, 175);
+    helpButton_->LoadBitmaps(res::kHelpButtonMask, res::kHelpButton, res::kHelpButtonPressed);
     helpButton_->show();
     connect(helpButton_, &EllipseButton::Command, this, &CMainFrame::OnCommand);
 
@@ -256,9 +256,9 @@ void CMainFrame::OnTimer(int id) {
 void CMainFrame::paintEvent(QPaintEvent*) {
     if (!artLoaded_) {
         artLoaded_ = true;
-        skin_ = Bitmap(200);
-        pageBackdrop_ = Bitmap(201);
-        basicPicture_ = Bitmap(160);
+        skin_ = Bitmap(res::kSkin);
+        pageBackdrop_ = Bitmap(res::kPageBackdrop);
+        basicPicture_ = Bitmap(res::kBasicPicture);
     }
     QPainter painter(this);
     const int w = width();

@@ -30,8 +30,8 @@ public:
     SkinButton(QWidget* parent, std::function<void()> onPress)
         : QWidget(parent),
           onPress_(std::move(onPress)),
-          normal_(Bitmap(204)),
-          pressed_(Bitmap(203)) {
+          normal_(Bitmap(res::kGroupButton)),
+          pressed_(Bitmap(res::kGroupButtonPressed)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
@@ -165,14 +165,14 @@ constexpr int kItemHeight = 51 + 4;
 constexpr int kFrameSequence[6] = {0, 1, 2, 3, 2, 1};
 }  // namespace
 
-PageTabStrip::PageTabStrip(QWidget* frame) : QWidget(frame), backdrop_(Bitmap(201)) {
+PageTabStrip::PageTabStrip(QWidget* frame) : QWidget(frame), backdrop_(Bitmap(res::kPageBackdrop)) {
     setObjectName(QStringLiteral("tabStrip"));
     setGeometry(24, 63, 472, 59);
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (int p = 0; p < kTabPositions; ++p) {
         for (int f = 0; f < 4; ++f) {
-            frames_[p][f] = BitmapImage(212 + 8 * p + f);
-            masks_[p][f] = BitmapImage(216 + 8 * p + f);
+            frames_[p][f] = BitmapImage(res::TabFrame(p, f));
+            masks_[p][f] = BitmapImage(res::TabMask(p, f));
         }
     }
     hide();
@@ -298,7 +298,8 @@ EllipseButton::EllipseButton(int x, int y, int width, int height, QWidget* frame
     hide();
 }
 
-void EllipseButton::LoadBitmaps(int maskId, int normalId, int pressedId) {
+void EllipseButton::LoadBitmaps(res::BitmapId maskId, res::BitmapId normalId,
+                                res::BitmapId pressedId) {
     mask_ = BitmapImage(maskId);
     normal_ = BitmapImage(normalId);
     pressedImage_ = BitmapImage(pressedId);

@@ -4,6 +4,8 @@
 #ifndef CORVANE_UI_FRAME_NAVIGATION_H
 #define CORVANE_UI_FRAME_NAVIGATION_H
 
+#include "res/art_ids.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -88,7 +90,7 @@ class EllipseButton final : public QWidget {
 public:
     EllipseButton(int x, int y, int width, int height, QWidget* frame, int id);
     void SetHitRegion(const QRegion& region) { hitRegion_ = region; }
-    void LoadBitmaps(int maskId, int normalId, int pressedId);
+    void LoadBitmaps(res::BitmapId maskId, res::BitmapId normalId, res::BitmapId pressedId);
     bool IsPressed() const { return pressed_; }
     int Id() const { return id_; }
 

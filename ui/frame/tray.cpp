@@ -27,7 +27,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
     auto* icon = new QLabel(this);
     const QRect iconRect = du(11, 17, 20, 20);
     icon->setGeometry(iconRect);
-    icon->setPixmap(Icon(kTrayIconNormal).pixmap(iconRect.size()));
+    icon->setPixmap(Icon(res::kProgramIcon).pixmap(iconRect.size()));
     auto* text = new QLabel(QStringLiteral("Corvane Version 2.3"), this);
     text->setGeometry(du(34, 15, 98, 8).adjusted(0, 0, 0, 2));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -39,8 +39,8 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
 TrayIcon::TrayIcon(QObject* parent, std::function<bool(int)> checked)
     : QObject(parent),
       menu_(new QMenu),
-      normal_(Icon(kTrayIconNormal)),
-      alternate_(Icon(kTrayIconAlternate)),
+      normal_(Icon(res::kProgramIcon)),
+      alternate_(Icon(res::kTrayAlarmIcon)),
       checked_(std::move(checked)) {
     warningAction_ = menu_->addAction(QStringLiteral("Show warning window"));
     warningAction_->setCheckable(true);

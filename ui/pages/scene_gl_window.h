@@ -3,6 +3,7 @@
 #ifndef CORVANE_UI_PAGES_SCENE_GL_WINDOW_H
 #define CORVANE_UI_PAGES_SCENE_GL_WINDOW_H
 
+#include "res/art_ids.h"
 #include "ui/pages/scene_model.h"
 
 #include <QOpenGLExtraFunctions>
@@ -33,8 +34,8 @@ QSurfaceFormat SceneSurfaceFormat();
 // `texture` flat along the scene's z over its extent as `placed` turns it,
 // so the picture lies on the side the camera sees.  Empty when the mesh
 // cannot be read.
-std::vector<MeshPart> LoadMeshResource(int id, const std::array<double, 3>& scale, int texture,
-                                       const scene::Transform& placed);
+std::vector<MeshPart> LoadMeshResource(res::MeshId id, const std::array<double, 3>& scale,
+                                       res::TextureId texture, const scene::Transform& placed);
 // The corridor's five groups as triangles.
 std::vector<MeshPart> CorridorParts();
 

@@ -173,7 +173,7 @@ void CSceneView::StepOnce() {
 CSidePanelScene::CSidePanelScene(QWidget* parent, bool displayOffersOpenGL)
     : CSceneView(parent, displayOffersOpenGL,
                  QSize(scene::SideScene::kWidth, scene::SideScene::kHeight), 1),
-      still_(res::BitmapPath(202)) {
+      still_(res::BitmapPath(res::kSidePanelStill)) {
     setObjectName(QStringLiteral("sidePanel"));
     setGeometry(516, 140, 99, 285);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -181,12 +181,14 @@ CSidePanelScene::CSidePanelScene(QWidget* parent, bool displayOffersOpenGL)
 
 SceneGlWindow* CSidePanelScene::MakeGl() {
     auto* gl = new SceneGlWindow(model_.Graph(), model_.Camera(), model_.View());
-    gl->SetBackground(316);
+    gl->SetBackground(res::kSidePanelBackgroundTexture);
     const scene::SceneGraph& graph = model_.Graph();
-    gl->SetVisual(scene::kMainModel, LoadMeshResource(319, scene::SideScene::kMainScale, 318,
-                                                      graph.At(model_.MainFrame()).local));
-    gl->SetVisual(scene::kSmallModel, LoadMeshResource(320, scene::SideScene::kSmallScale, 317,
-                                                       graph.At(model_.SmallFrames()[0]).local));
+    gl->SetVisual(scene::kMainModel,
+                  LoadMeshResource(res::kCardMesh, scene::SideScene::kMainScale, res::kCardTexture,
+                                   graph.At(model_.MainFrame()).local));
+    gl->SetVisual(scene::kSmallModel,
+                  LoadMeshResource(res::kGearMesh, scene::SideScene::kSmallScale, res::kGearTexture,
+                                   graph.At(model_.SmallFrames()[0]).local));
     return gl;
 }
 
@@ -222,7 +224,7 @@ SceneGlWindow* CSummaryScene::MakeGl() {
     gl->SetDepthTest(false);
     // Past the far wall the flight ends on the far wall's picture, not on
     // a black frame, until the camera starts again at the entrance.
-    gl->SetBackground(162);
+    gl->SetBackground(res::kCorridorEndTexture);
     gl->SetBackgroundShown(model_.CameraPastFarWall());
     return gl;
 }

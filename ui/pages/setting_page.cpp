@@ -343,13 +343,14 @@ CSettingPage::CSettingPage(PageHost* frame) : CMonitorPage(frame) {
     const QRect defaultRect = L.DefaultButton();
     applyButton_ = new EllipseButton(applyRect.x(), applyRect.y(), 35, 58, parent, kApplyButtonId);
     applyButton_->SetHitRegion(ellipse);
-    applyButton_->LoadBitmaps(205, 207, 206);
+    applyButton_->LoadBitmaps(res::kSettingButtonMask, res::kApplyButton, res::kApplyButtonPressed);
     applyButton_->setToolTip(QStringLiteral("Apply"));
     connect(applyButton_, &EllipseButton::Command, this, [this] { Apply(); });
     defaultButton_ =
         new EllipseButton(defaultRect.x(), defaultRect.y(), 35, 58, parent, kDefaultButtonId);
     defaultButton_->SetHitRegion(ellipse);
-    defaultButton_->LoadBitmaps(205, 209, 208);
+    defaultButton_->LoadBitmaps(res::kSettingButtonMask, res::kDefaultButton,
+                                res::kDefaultButtonPressed);
     defaultButton_->setToolTip(QStringLiteral("Default"));
     connect(defaultButton_, &EllipseButton::Command, this, [this] { Default(); });
 }
