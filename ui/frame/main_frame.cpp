@@ -85,14 +85,17 @@ CMainFrame::CMainFrame(MonitorContext& context)
     connect(sidePanel, &CSceneView::Started, this, &CMainFrame::UpdateIdleTimers);
     sidePanel_ = sidePanel;
 
-    for (int index = 0; index < 8; ++index) {
-        pages_[index] = CreatePage(index, this);
+    // The device library is read once, just before the first page that
+    // lists its classes.
+    bool devicesLoaded = false;
+    for (PageSlot slot : kPageSlots) {
+        if (PageListsDevices(slot) && !devicesLoaded) {
+            LoadDevices();
+            devicesLoaded = true;
+        }
+        pages_[SlotIndex(slot)] = CreatePage(slot, this, &devices_);
     }
-    LoadDevices();
-    for (int index = 8; index < kPageCount; ++index) {
-        pages_[index] = CreatePage(index, this, &devices_);
-    }
-    pages_[0]->Show();
+    Page(PageSlot::Summary)->Show();
 
     tray_ = new TrayIcon(this, [this](int command) {
         return command == kCmdShowWarningWindow ? cycle_->WarningLinesEnabled()
@@ -198,7 +201,7 @@ void CMainFrame::UpdateIdleTimers() {
     // Timers 6 and 7 only refresh what their page shows, and Show reads
     // afresh: while the page is not on show they need not wake the program.
     for (FrameTimer usage : {kDiskUsageTimer, kMemoryUsageTimer}) {
-        const bool onShow = isVisible() && CurrentPageIndex() == usage - 1;
+        const bool onShow = isVisible() && CurrentPage() == PolledPage(usage);
         if (onShow && periods_[usage] > 0) {
             if (!timers_[usage].isActive()) {
                 timers_[usage].start(periods_[usage]);
@@ -224,11 +227,10 @@ void CMainFrame::OnTimer(int id) {
     case kTemperatureTimer:
     case kVoltageTimer:
     case kFanSpeedTimer: {
-        const int page = id == kVoltageTimer ? 1 : id == kTemperatureTimer ? 2 : 3;
         BatchStoreReads();
-        pages_[page]->Poll();
-        if (CurrentPageIndex() == 0) {
-            pages_[0]->Poll();
+        Page(PolledPage(static_cast<FrameTimer>(id)))->Poll();
+        if (CurrentPage() == PageSlot::Summary) {
+            Page(PageSlot::Summary)->Poll();
         }
         cycle_->Evaluate(id == kVoltageTimer       ? ChannelCategory::Voltage
                          : id == kTemperatureTimer ? ChannelCategory::Temperature
@@ -239,7 +241,7 @@ void CMainFrame::OnTimer(int id) {
     case kCpuUsageTimer:
     case kDiskUsageTimer:
     case kMemoryUsageTimer:
-        pages_[id - 1]->Poll();
+        Page(PolledPage(static_cast<FrameTimer>(id)))->Poll();
         break;
     case kTickTimer:
         if (cycle_->NeedsTick()) {
@@ -297,7 +299,7 @@ void CMainFrame::paintEvent(QPaintEvent*) {
         painter.drawPixmap(26, 66, basicPicture_);
     }
     painter.setFont(fixedFont_);
-    if (CMonitorPage* page = pages_[CurrentPageIndex()].get()) {
+    if (CMonitorPage* page = Page(CurrentPage())) {
         page->PaintOnFrame(painter);
     }
 }
@@ -351,13 +353,13 @@ void CMainFrame::RefillTabStrip() {
 }
 
 void CMainFrame::SwitchPages() {
-    const int current = CurrentPageIndex();
+    CMonitorPage* current = Page(CurrentPage());
     update(kPageArea);
     for (auto& page : pages_) {
         page->Hide();
     }
-    pages_[current]->Show();
-    pages_[current]->OnActivated();
+    current->Show();
+    current->OnActivated();
     UpdateIdleTimers();
 }
 
@@ -492,7 +494,7 @@ void CMainFrame::showEvent(QShowEvent* event) {
     // The page on show wrote nothing while the window was away; bring its
     // figures up to date before the window is painted.
     if (built_) {
-        pages_[CurrentPageIndex()]->Show();
+        Page(CurrentPage())->Show();
     }
     UpdateIdleTimers();
 }

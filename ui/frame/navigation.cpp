@@ -85,20 +85,6 @@ private:
 
 }  // namespace
 
-int CurrentPageIndexFor(int mode, int group, int tab) {
-    if (mode == 0) {
-        return 0;
-    }
-    switch (group) {
-    case 0:
-        return 1 + tab;
-    case 1:
-        return 8 + tab;
-    default:
-        return 12;
-    }
-}
-
 const std::array<const char*, kGroupButtonCount> kGroupNames = {
     "Basic", "Advanced", "Monitoring", "Information", "Utitlity",
 };

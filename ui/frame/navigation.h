@@ -17,10 +17,6 @@
 
 namespace corvane {
 
-// The page shown for a mode (0 Basic, 1 Advanced), group (0 Monitoring,
-// 1 Information, 2 Utility) and tab.
-int CurrentPageIndexFor(int mode, int group, int tab);
-
 inline constexpr int kGroupButtonCount = 5;
 extern const std::array<const char*, kGroupButtonCount> kGroupNames;
 

@@ -54,6 +54,22 @@ void Colour(QWidget* widget, const QColor& text) {
 
 QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
 
+// The sensor page of each category (in category order) and the channel of
+// its first chart: chart k of the page edits channel firstChannel + k.
+struct CategoryPage {
+    PageSlot slot;
+    int firstChannel;
+};
+constexpr std::array<CategoryPage, 3> kCategoryPages{{
+    {PageSlot::Voltage, P12V},
+    {PageSlot::Temperature, CpuTemp},
+    {PageSlot::FanSpeed, CpuFan},
+}};
+
+const CategoryPage& PageOf(ChannelCategory category) {
+    return kCategoryPages[static_cast<int>(category)];
+}
+
 int SupportedCount(const ChannelTable& channels) {
     int n = 0;
     for (const SensorChannel& channel : channels) {
@@ -537,10 +553,9 @@ void CSettingPage::Apply() {
         context.settings.WriteSetting(ChannelItem(c), kChecked, checked);
     }
 
-    // Pages 1 to 3 take the intervals and limits of voltage, temperature
-    // and fan speed.
+    // The sensor pages take the intervals and limits of their category.
     for (int i = 0; i < 3; ++i) {
-        if (CMonitorPage* page = frame_->Page(1 + i)) {
+        if (CMonitorPage* page = frame_->Page(kCategoryPages[i].slot)) {
             page->SetInterval(TruncToInt(working_[i][0]));
         }
     }
@@ -553,12 +568,9 @@ void CSettingPage::Apply() {
 
     bool saved = true;
     for (int c = 0; c < kChannelCount; ++c) {
-        const ChannelCategory category = CategoryOf(c);
-        const int pageIndex = category == ChannelCategory::Voltage       ? 1
-                              : category == ChannelCategory::Temperature ? 2
-                                                                         : 3;
-        const int chartIndex = pageIndex == 1 ? c : pageIndex == 2 ? c - CpuTemp : c - CpuFan;
-        CMonitorPage* page = frame_->Page(pageIndex);
+        const CategoryPage& sensorPage = PageOf(CategoryOf(c));
+        const int chartIndex = c - sensorPage.firstChannel;
+        CMonitorPage* page = frame_->Page(sensorPage.slot);
         const auto& limits = working_[ChannelItem(c)];
         if (page == nullptr || page->SetLimits(chartIndex, limits[kUpper], limits[kLower])) {
             continue;

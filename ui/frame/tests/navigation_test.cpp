@@ -22,16 +22,21 @@
 namespace corvane {
 namespace {
 
-TEST(CurrentPageIndex, EveryModeGroupAndTab) {
-    EXPECT_EQ(CurrentPageIndexFor(0, 0, 0), 0);
-    EXPECT_EQ(CurrentPageIndexFor(0, 1, 3), 0);  // Basic ignores group and tab
+TEST(CurrentPage, EveryModeGroupAndTab) {
+    EXPECT_EQ(CurrentPageFor(0, 0, 0), PageSlot::Summary);
+    EXPECT_EQ(CurrentPageFor(0, 1, 3), PageSlot::Summary);  // Basic ignores group and tab
+    const PageSlot monitoring[] = {PageSlot::Voltage,  PageSlot::Temperature, PageSlot::FanSpeed,
+                                   PageSlot::CpuUsage, PageSlot::DiskUsage,   PageSlot::MemoryUsage,
+                                   PageSlot::Setting};
     for (int tab = 0; tab < 7; ++tab) {
-        EXPECT_EQ(CurrentPageIndexFor(1, 0, tab), 1 + tab);
+        EXPECT_EQ(CurrentPageFor(1, 0, tab), monitoring[tab]) << tab;
     }
+    const PageSlot information[] = {PageSlot::Storage, PageSlot::MemoryModule, PageSlot::Device,
+                                    PageSlot::Dmi};
     for (int tab = 0; tab < 4; ++tab) {
-        EXPECT_EQ(CurrentPageIndexFor(1, 1, tab), 8 + tab);
+        EXPECT_EQ(CurrentPageFor(1, 1, tab), information[tab]) << tab;
     }
-    EXPECT_EQ(CurrentPageIndexFor(1, 2, 0), 12);
+    EXPECT_EQ(CurrentPageFor(1, 2, 0), PageSlot::Spare);
 }
 
 TEST(Skin, FixedFontIsTheMonospacedFamilyNearEightByTwelve) {
@@ -95,7 +100,7 @@ protected:
 TEST_F(FrameTest, StartsInBasicModeWithClientAreaOf640By480) {
     EXPECT_EQ(frame_->size(), QSize(640, 480));
     EXPECT_EQ(frame_->minimumSize(), frame_->maximumSize());
-    EXPECT_EQ(frame_->CurrentPageIndex(), 0);
+    EXPECT_EQ(frame_->CurrentPage(), PageSlot::Summary);
     EXPECT_FALSE(Strip()->isVisibleTo(frame_.get()));
     EXPECT_FALSE(Button(1004)->isVisibleTo(frame_.get()));
     EXPECT_TRUE(Button(1002)->isVisibleTo(frame_.get()));
@@ -104,7 +109,7 @@ TEST_F(FrameTest, StartsInBasicModeWithClientAreaOf640By480) {
 TEST_F(FrameTest, PressingGroupButtonsSwitchesPagesBeforeRelease) {
     // Advanced: the Voltage page with seven tabs, at the press already.
     QTest::mousePress(Button(1003), Qt::LeftButton);
-    EXPECT_EQ(frame_->CurrentPageIndex(), 1);
+    EXPECT_EQ(frame_->CurrentPage(), PageSlot::Voltage);
     EXPECT_EQ(Strip()->Count(), 7);
     EXPECT_TRUE(Strip()->isVisibleTo(frame_.get()));
     EXPECT_TRUE(Button(1004)->isVisibleTo(frame_.get()));
@@ -112,28 +117,28 @@ TEST_F(FrameTest, PressingGroupButtonsSwitchesPagesBeforeRelease) {
 
     // A tab click selects its page.
     QTest::mouseClick(Strip(), Qt::LeftButton, {}, Strip()->ItemRect(4).center());
-    EXPECT_EQ(frame_->CurrentPageIndex(), 5);
+    EXPECT_EQ(frame_->CurrentPage(), PageSlot::DiskUsage);
 
     // Information: four tabs, the Storage page; the fourth tab is DMI.
     QTest::mousePress(Button(1005), Qt::LeftButton);
     EXPECT_EQ(Strip()->Count(), 4);
-    EXPECT_EQ(frame_->CurrentPageIndex(), 8);
+    EXPECT_EQ(frame_->CurrentPage(), PageSlot::Storage);
     QTest::mouseClick(Strip(), Qt::LeftButton, {}, Strip()->ItemRect(3).center());
-    EXPECT_EQ(frame_->CurrentPageIndex(), 11);
+    EXPECT_EQ(frame_->CurrentPage(), PageSlot::Dmi);
 
     // Monitoring again: seven tabs and the Voltage page.
     QTest::mousePress(Button(1004), Qt::LeftButton);
     EXPECT_EQ(Strip()->Count(), 7);
-    EXPECT_EQ(frame_->CurrentPageIndex(), 1);
+    EXPECT_EQ(frame_->CurrentPage(), PageSlot::Voltage);
 
     // Basic resets group and tab; Advanced then starts at Voltage again.
     QTest::mouseClick(Strip(), Qt::LeftButton, {}, Strip()->ItemRect(2).center());
     QTest::mousePress(Button(1002), Qt::LeftButton);
-    EXPECT_EQ(frame_->CurrentPageIndex(), 0);
+    EXPECT_EQ(frame_->CurrentPage(), PageSlot::Summary);
     EXPECT_FALSE(Strip()->isVisibleTo(frame_.get()));
     EXPECT_FALSE(Button(1005)->isVisibleTo(frame_.get()));
     QTest::mousePress(Button(1003), Qt::LeftButton);
-    EXPECT_EQ(frame_->CurrentPageIndex(), 1);
+    EXPECT_EQ(frame_->CurrentPage(), PageSlot::Voltage);
     EXPECT_EQ(frame_->Tab(), 0);
 }
 
@@ -165,7 +170,7 @@ TEST_F(FrameTest, AWindowBackFromTheTrayShowsTheLatestFigures) {
     frame_->show();
     QTest::mousePress(Button(1003), Qt::LeftButton);
     QTest::mouseRelease(Button(1003), Qt::LeftButton);
-    auto* page = dynamic_cast<CVoltagePage*>(frame_->Page(1));
+    auto* page = dynamic_cast<CVoltagePage*>(frame_->Page(PageSlot::Voltage));
     ASSERT_NE(page, nullptr);
     page->Poll();
     QLabel* value = page->Text(CVoltagePage::kLeftValue);
@@ -182,15 +187,15 @@ TEST_F(FrameTest, AWindowBackFromTheTrayShowsTheLatestFigures) {
 TEST_F(FrameTest, PressingALampLabelActsAsItsButton) {
     struct Case {
         int button;
-        int expectedPage;
+        PageSlot expectedPage;
         int expectedTabs;
     };
     // In order, each group reached through its label word only.
     const Case cases[] = {
-        {1003, 1, 7},   // Advanced: Monitoring, the Voltage page
-        {1005, 8, 4},   // Information
-        {1004, 1, 7},   // Monitoring
-        {1002, 0, -1},  // Basic: no tab strip
+        {1003, PageSlot::Voltage, 7},   // Advanced: Monitoring, the Voltage page
+        {1005, PageSlot::Storage, 4},   // Information
+        {1004, PageSlot::Voltage, 7},   // Monitoring
+        {1002, PageSlot::Summary, -1},  // Basic: no tab strip
     };
     for (const Case& c : cases) {
         QWidget* label = Label(c.button);
@@ -198,7 +203,7 @@ TEST_F(FrameTest, PressingALampLabelActsAsItsButton) {
         ASSERT_TRUE(label->isVisibleTo(frame_.get())) << c.button;
         QTest::mousePress(label, Qt::LeftButton);
         QTest::mouseRelease(label, Qt::LeftButton);
-        EXPECT_EQ(frame_->CurrentPageIndex(), c.expectedPage) << c.button;
+        EXPECT_EQ(frame_->CurrentPage(), c.expectedPage) << c.button;
         if (c.expectedTabs < 0) {
             EXPECT_FALSE(Strip()->isVisibleTo(frame_.get()));
         } else {
@@ -207,7 +212,7 @@ TEST_F(FrameTest, PressingALampLabelActsAsItsButton) {
     }
     // Another mouse button does nothing.
     QTest::mousePress(Label(1003), Qt::RightButton);
-    EXPECT_EQ(frame_->CurrentPageIndex(), 0);
+    EXPECT_EQ(frame_->CurrentPage(), PageSlot::Summary);
 }
 
 TEST_F(FrameTest, SliderLeavesRoomForTheCaptionBeforeIt) {

@@ -51,7 +51,8 @@ std::vector<Listed> TreeOf(const CDeviceTreePage& page) {
 
 struct Pages {
     explicit Pages(const DeviceClassList& classes)
-        : storage(CreatePage(8, &host, &classes)), device(CreatePage(10, &host, &classes)) {}
+        : storage(CreatePage(PageSlot::Storage, &host, &classes)),
+          device(CreatePage(PageSlot::Device, &host, &classes)) {}
     const CDeviceTreePage& Storage() const { return *static_cast<CDeviceTreePage*>(storage.get()); }
     const CDeviceTreePage& Device() const { return *static_cast<CDeviceTreePage*>(device.get()); }
 

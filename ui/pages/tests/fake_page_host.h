@@ -42,8 +42,8 @@ public:
         timers.push_back({id, milliseconds});
     }
     void InvalidateClient(const QRect& rect) override { invalidated.push_back(rect); }
-    int CurrentPageIndex() const override { return currentPage; }
-    CMonitorPage* Page(int index) const override { return pages[index]; }
+    PageSlot CurrentPage() const override { return currentPage; }
+    CMonitorPage* Page(PageSlot slot) const override { return pages[SlotIndex(slot)]; }
 
     // The named value as stored, e.g. Stored(ChannelItem(P12V), kUpper).
     std::string Stored(int item, int kind) const;
@@ -66,9 +66,9 @@ public:
     MonitorContext context;
     std::vector<TimerCall> timers;
     std::vector<QRect> invalidated;
-    int currentPage = 1;
+    PageSlot currentPage = PageSlot::Voltage;
     // What Page() answers; a test registers the pages it made.
-    std::array<CMonitorPage*, 13> pages{};
+    std::array<CMonitorPage*, kPageCount> pages{};
 };
 
 }  // namespace corvane::testing

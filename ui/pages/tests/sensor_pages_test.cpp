@@ -54,7 +54,7 @@ const QRgb kBlack = qRgb(0, 0, 0);
 
 // Slider behaviour is the same on the three pages: a table of them.
 struct IntervalCase {
-    int pageIndex;
+    PageSlot slot;
     int item;
     int timer;
 };
@@ -65,7 +65,7 @@ TEST_P(IntervalTest, StartsTheTimerAndRewritesOnlyOnChange) {
     const IntervalCase c = GetParam();
     FakePageHost host;
     host.SetStored(c.item, kUpper, 3.0);
-    std::unique_ptr<CMonitorPage> page = CreatePage(c.pageIndex, &host);
+    std::unique_ptr<CMonitorPage> page = CreatePage(c.slot, &host);
     ASSERT_EQ(host.timers.size(), 1u);
     EXPECT_EQ(host.timers[0].id, c.timer);
     EXPECT_EQ(host.timers[0].milliseconds, 3000);
@@ -99,10 +99,11 @@ TEST_P(IntervalTest, StartsTheTimerAndRewritesOnlyOnChange) {
     EXPECT_EQ(readOut->text(), "60");
 }
 
-INSTANTIATE_TEST_SUITE_P(SensorPages, IntervalTest,
-                         ::testing::Values(IntervalCase{1, kVoltageInterval, kVoltageTimer},
-                                           IntervalCase{2, kTemperatureInterval, kTemperatureTimer},
-                                           IntervalCase{3, kFanSpeedInterval, kFanSpeedTimer}));
+INSTANTIATE_TEST_SUITE_P(
+    SensorPages, IntervalTest,
+    ::testing::Values(IntervalCase{PageSlot::Voltage, kVoltageInterval, kVoltageTimer},
+                      IntervalCase{PageSlot::Temperature, kTemperatureInterval, kTemperatureTimer},
+                      IntervalCase{PageSlot::FanSpeed, kFanSpeedInterval, kFanSpeedTimer}));
 
 TEST(VoltagePage, PollStoresAllSixAndShowsThePairOnShow) {
     FakePageHost host;
@@ -387,11 +388,12 @@ TEST(FanSpeedPage, AChipWithoutFansShowsOnlyTheIntervalRow) {
     EXPECT_TRUE(AnyPixel(shown, QRect(G, 228, 4 * host.charWidth, 176), kWhite));     // the scale
 }
 
-TEST(PageFactory, SensorPagesHoldSlotsOneToThree) {
+TEST(PageFactory, SensorPagesHoldTheirSlots) {
     FakePageHost host;
-    EXPECT_NE(dynamic_cast<CVoltagePage*>(CreatePage(1, &host).get()), nullptr);
-    EXPECT_NE(dynamic_cast<CTemperaturePage*>(CreatePage(2, &host).get()), nullptr);
-    EXPECT_NE(dynamic_cast<CFanSpeedPage*>(CreatePage(3, &host).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CVoltagePage*>(CreatePage(PageSlot::Voltage, &host).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CTemperaturePage*>(CreatePage(PageSlot::Temperature, &host).get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<CFanSpeedPage*>(CreatePage(PageSlot::FanSpeed, &host).get()), nullptr);
 }
 
 }  // namespace

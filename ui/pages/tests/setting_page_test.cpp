@@ -31,15 +31,16 @@ namespace {
 using testing::FakePageHost;
 
 // The sensor pages and the setting page of one host, registered so the
-// setting page reaches pages 1 to 3 as it does in the frame.
+// setting page reaches the sensor pages as it does in the frame.
 struct Pages {
     explicit Pages(FakePageHost& host) {
-        for (int index : {1, 2, 3}) {
-            sensor[index - 1] = CreatePage(index, &host);
-            host.pages[index] = sensor[index - 1].get();
+        int i = 0;
+        for (PageSlot slot : {PageSlot::Voltage, PageSlot::Temperature, PageSlot::FanSpeed}) {
+            sensor[i] = CreatePage(slot, &host);
+            host.pages[SlotIndex(slot)] = sensor[i++].get();
         }
         setting = std::make_unique<CSettingPage>(&host);
-        host.pages[7] = setting.get();
+        host.pages[SlotIndex(PageSlot::Setting)] = setting.get();
     }
     CVoltagePage& Voltage() { return static_cast<CVoltagePage&>(*sensor[0]); }
     CTemperaturePage& Temperature() { return static_cast<CTemperaturePage&>(*sensor[1]); }
@@ -474,9 +475,9 @@ TEST(SettingPage, ButtonsAnswerOnlyInsideTheirEllipse) {
               FormatLimit(P5V, host.channels[P5V].defaultUpper));
 }
 
-TEST(PageFactory, TheSettingPageHoldsSlotSeven) {
+TEST(PageFactory, TheSettingPageHoldsItsSlot) {
     FakePageHost host;
-    std::unique_ptr<CMonitorPage> page = CreatePage(7, &host);
+    std::unique_ptr<CMonitorPage> page = CreatePage(PageSlot::Setting, &host);
     EXPECT_NE(dynamic_cast<CSettingPage*>(page.get()), nullptr);
 }
 

@@ -87,7 +87,7 @@ TEST(SelectorTest, LabelsAndTheVoltageCycleWithoutMinusFive) {
 class SummaryPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.currentPage = 0;
+        host.currentPage = PageSlot::Summary;
         host.client.show();
         page = std::make_unique<CSummaryPage>(&host);
         page->Show();
@@ -227,7 +227,7 @@ TEST(NoEngineTest, PageHasNoSceneAndTheSidePanelShowsItsPicture) {
     // Qt's offscreen platform, which these tests run on, never gets a GL view.
     ASSERT_FALSE(DisplayOffersOpenGL());
     FakePageHost host;
-    host.currentPage = 0;
+    host.currentPage = PageSlot::Summary;
     ASSERT_FALSE(host.context.engine3D);
     CSummaryPage page(&host);
     EXPECT_EQ(page.Scene(), nullptr);
