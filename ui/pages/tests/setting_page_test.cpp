@@ -164,11 +164,11 @@ TEST(SettingLayout, RowHeightAndTheDefaultButtonFromTheSupportedCount) {
         EXPECT_EQ(L.DefaultButton().bottom() + 1, L.RowTop(c.n)) << c.n;
     }
     const SettingLayout L = SettingLayout::For(8, 9);
-    EXPECT_EQ(L.M, 28);
-    EXPECT_EQ(L.A, 150);
-    EXPECT_EQ(L.B, 175);
-    EXPECT_EQ(L.C, 275);
-    EXPECT_EQ(L.D, 391);
+    EXPECT_EQ(L.intervalLeft, 28);
+    EXPECT_EQ(L.checkColumnLeft, 150);
+    EXPECT_EQ(L.upperGroupLeft, 175);
+    EXPECT_EQ(L.lowerGroupLeft, 275);
+    EXPECT_EQ(L.buttonColumnLeft, 391);
 }
 
 TEST(SettingPage, ControlsOfEachChipFollowTheLayout) {
@@ -176,7 +176,7 @@ TEST(SettingPage, ControlsOfEachChipFollowTheLayout) {
         FakePageHost host(chip);
         CSettingPage page(&host);
         const SettingLayout& L = page.Layout();
-        ASSERT_EQ(L.n, SupportedCount(host.channels)) << chip;
+        ASSERT_EQ(L.rows, SupportedCount(host.channels)) << chip;
         EXPECT_EQ(page.DefaultButton()->geometry(), L.DefaultButton());
         EXPECT_EQ(page.ApplyButton()->geometry(), L.ApplyButton());
         int k = 0;
@@ -189,11 +189,11 @@ TEST(SettingPage, ControlsOfEachChipFollowTheLayout) {
             for (int row = kUpper; row <= kLower; ++row) {
                 const QRect cell =
                     page.Spinner(row, c)->geometry().united(page.ValueBox(row, c)->geometry());
-                EXPECT_EQ(cell,
-                          QRect((row == kUpper ? L.B : L.C) + 4, L.RowTop(k), 80, L.rowHeight - 1));
+                EXPECT_EQ(cell, QRect((row == kUpper ? L.upperGroupLeft : L.lowerGroupLeft) + 4,
+                                      L.RowTop(k), 80, L.rowHeight - 1));
             }
             EXPECT_EQ(page.CheckBox(c)->geometry().topLeft(),
-                      QPoint(L.A + 5, 195 + L.rowHeight * k + L.rowHeight / 2));
+                      QPoint(L.checkColumnLeft + 5, 195 + L.rowHeight * k + L.rowHeight / 2));
             ++k;
         }
         // Everything lies inside the page area.
