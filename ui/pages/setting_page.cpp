@@ -250,6 +250,10 @@ void CSettingPage::CreateChannelRows() {
             connect(spinner, &UpDownControl::Stepped, this,
                     [this, row, c](int position) { OnSpinnerStepped(row, c, position); });
             spinners_[10 * row + c] = spinner;
+            // A click on the value focuses the row's spinner, so the arrow
+            // keys step the row the user pointed at, not the last one stepped.
+            value->setFocusPolicy(Qt::ClickFocus);
+            value->setFocusProxy(spinner);
             ++k;
         }
     }
@@ -336,7 +340,9 @@ void CSettingPage::OnActivated() {
             const QSignalBlocker quiet(sliders_[i]);
             sliders_[i]->setValue(TruncToInt(working_[i][0]));
         }
-        readOuts_[i]->setText(FormatC("%d", TruncToInt(working_[i][0])));
+        // The read-out says what the slider shows: a stored interval beyond
+        // the slider's range must not read as a figure the slider cannot show.
+        readOuts_[i]->setText(FormatC("%d", sliders_[i]->value()));
         sliderEdges_[i]->show();
         readOuts_[i]->show();
         groups_[i]->show();

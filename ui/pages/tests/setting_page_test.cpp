@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -259,6 +260,50 @@ TEST(SettingPage, IntervalSlidersAreReadTogether) {
     EXPECT_EQ(page.Working()[0][0], 9.0);
     EXPECT_EQ(page.ReadOut(0)->text(), "9");
     EXPECT_EQ(host.store.writes, 0);
+}
+
+// A stored interval the slider cannot show (a store edited by hand) reads
+// the same in the read-out as on the slider.
+TEST(SettingPage, TheReadOutShowsTheSlidersFigureForAStoredIntervalOutOfItsRange) {
+    struct Case {
+        double stored;
+        int shown;
+    };
+    for (const Case c : {Case{90.0, 60}, Case{60.0, 60}, Case{7.9, 7}, Case{0.0, 1}}) {
+        FakePageHost host;
+        host.SetStored(kFanSpeedInterval, kUpper, c.stored);
+        CSettingPage page(&host);
+        page.OnActivated();
+        EXPECT_EQ(page.Slider(2)->value(), c.shown) << c.stored;
+        EXPECT_EQ(page.ReadOut(2)->text(), QString::number(c.shown)) << c.stored;
+        EXPECT_EQ(host.store.writes, 0);
+    }
+}
+
+// The arrow keys step the spinner of the row the user clicked last, whether
+// the click fell on its arrows or on its value.
+TEST(SettingPage, AClickOnAValueBoxGivesItsSpinnerTheKeys) {
+    FakePageHost host(W83627HF);
+    host.SetStored(ChannelItem(P12V), kUpper, 12.8);
+    host.SetStored(ChannelItem(P12V), kLower, 11.0);
+    host.client.show();
+    host.client.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.client));
+    CSettingPage page(&host);
+    page.OnActivated();
+
+    UpDownControl* upper = page.Spinner(kUpper, P12V);
+    QTest::mouseClick(upper, Qt::LeftButton, Qt::NoModifier, QPoint(8, 2));  // its up arrow
+    ASSERT_TRUE(upper->hasFocus());
+    const QString upperText = page.ValueBox(kUpper, P12V)->text();
+
+    QLabel* lower = page.ValueBox(kLower, P12V);
+    ASSERT_EQ(lower->text(), "11.0");
+    QTest::mouseClick(lower, Qt::LeftButton, Qt::NoModifier, lower->rect().center());
+    EXPECT_TRUE(page.Spinner(kLower, P12V)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(lower->text(), "11.1");
+    EXPECT_EQ(page.ValueBox(kUpper, P12V)->text(), upperText);
 }
 
 TEST(LimitValidation, NamesEveryReversedChannelThenSaysWhatToDo) {
