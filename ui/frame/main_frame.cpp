@@ -31,6 +31,8 @@ namespace {
 
 const QColor kDarkBevel(50, 50, 0);
 const QRect kPageArea(20, 60, 480, 366);
+// The Help button's control id, which names it to the tests.
+constexpr int kHelpButtonId = 1008;
 
 void LineWithoutEnd(QPainter& painter, int x1, int y1, int x2, int y2) {
     int dx = (x2 > x1) - (x2 < x1);
@@ -64,11 +66,11 @@ CMainFrame::CMainFrame(MonitorContext& context)
     groupButtons_[1]->SetVisible(true);
     groupButtons_[0]->SetLamp(true);
 
-    helpButton_ = new EllipseButton(516, 100, 100, 38, this, kCmdHelp);
+    helpButton_ = new EllipseButton(516, 100, 100, 38, this, kHelpButtonId);
     helpButton_->SetHitRegion(QRegion(0, 0, 100, 38, QRegion::Ellipse));
     helpButton_->LoadBitmaps(res::kHelpButtonMask, res::kHelpButton, res::kHelpButtonPressed);
     helpButton_->show();
-    connect(helpButton_, &EllipseButton::Command, this, &CMainFrame::OnCommand);
+    connect(helpButton_, &EllipseButton::Clicked, this, [this] { OnCommand(FrameCommand::Help); });
 
     groupButtons_[2] = std::make_unique<GroupButton>(2, 20, 20, this, select);
     groupButtons_[3] = std::make_unique<GroupButton>(3, 400, 20, this, select);
@@ -97,9 +99,9 @@ CMainFrame::CMainFrame(MonitorContext& context)
     }
     Page(PageSlot::Summary)->Show();
 
-    tray_ = new TrayIcon(this, [this](int command) {
-        return command == kCmdShowWarningWindow ? cycle_->WarningLinesEnabled()
-                                                : cycle_->ShutdownPromptEnabled();
+    tray_ = new TrayIcon(this, [this](FrameCommand toggle) {
+        return toggle == FrameCommand::ToggleWarningLines ? cycle_->WarningLinesEnabled()
+                                                          : cycle_->ShutdownPromptEnabled();
     });
     cycle_ = std::make_unique<MonitorCycle>(context_, tray_);
     connect(cycle_.get(), &MonitorCycle::TickNeeded, this, &CMainFrame::UpdateIdleTimers);
@@ -363,27 +365,27 @@ void CMainFrame::SwitchPages() {
     UpdateIdleTimers();
 }
 
-void CMainFrame::OnCommand(int id) {
-    switch (id) {
-    case kCmdHelp:
+void CMainFrame::OnCommand(FrameCommand command) {
+    switch (command) {
+    case FrameCommand::Help:
         OpenHelp();
         break;
-    case kCmdShowWarningWindow:
+    case FrameCommand::ToggleWarningLines:
         cycle_->ToggleWarningLines();
         UpdateIdleTimers();
         break;
-    case kCmdShowShutdownDialog:
+    case FrameCommand::ToggleShutdownPrompt:
         cycle_->ToggleShutdownPrompt();
         break;
-    case kCmdAbout: {
+    case FrameCommand::About: {
         CAboutDialog about(this);
         about.exec();
         break;
     }
-    case kCmdHomePage:
+    case FrameCommand::HomePage:
         RunHomePageCommand();
         break;
-    case kCmdExit:
+    case FrameCommand::Exit:
         tray_->Remove();
         QCoreApplication::exit(0);
         break;

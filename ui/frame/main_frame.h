@@ -4,6 +4,7 @@
 #define CORVANE_UI_FRAME_MAIN_FRAME_H
 
 #include "app/device_classes.h"
+#include "ui/frame/frame_command.h"
 #include "ui/frame/monitor_page.h"
 #include "ui/frame/navigation.h"
 
@@ -40,7 +41,7 @@ public:
     PageSlot CurrentPage() const override { return CurrentPageFor(mode_, group_, tab_); }
 
     // The commands of the tray menu, the Help button and the home page.
-    void OnCommand(int id);
+    void OnCommand(FrameCommand command);
     // Restores the window from the tray and raises it above the others.
     void RestoreFromTray();
 

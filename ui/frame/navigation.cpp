@@ -310,7 +310,7 @@ void EllipseButton::mouseReleaseEvent(QMouseEvent* event) {
     }
     pressed_ = false;
     repaint();
-    emit Command(id_);
+    emit Clicked();
 }
 
 void EllipseButton::mouseMoveEvent(QMouseEvent* event) {

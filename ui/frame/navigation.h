@@ -84,6 +84,7 @@ private:
 class EllipseButton final : public QWidget {
     Q_OBJECT
 public:
+    // `id` names the control ("ellipseButton<id>").
     EllipseButton(int x, int y, int width, int height, QWidget* frame, int id);
     void SetHitRegion(const QRegion& region) { hitRegion_ = region; }
     void LoadBitmaps(res::BitmapId maskId, res::BitmapId normalId, res::BitmapId pressedId);
@@ -91,7 +92,8 @@ public:
     int Id() const { return id_; }
 
 signals:
-    void Command(int id);
+    // A press and release inside the hit region.
+    void Clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -36,7 +36,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TrayIcon::TrayIcon(QObject* parent, std::function<bool(int)> checked)
+TrayIcon::TrayIcon(QObject* parent, std::function<bool(FrameCommand)> checked)
     : QObject(parent),
       menu_(new QMenu),
       normal_(Icon(res::kProgramIcon)),
@@ -52,11 +52,11 @@ TrayIcon::TrayIcon(QObject* parent, std::function<bool(int)> checked)
     QAction* exit = menu_->addAction(QStringLiteral("Exit"));
 
     connect(warningAction_, &QAction::triggered, this,
-            [this] { emit Command(kCmdShowWarningWindow); });
+            [this] { emit Command(FrameCommand::ToggleWarningLines); });
     connect(shutdownAction_, &QAction::triggered, this,
-            [this] { emit Command(kCmdShowShutdownDialog); });
-    connect(about, &QAction::triggered, this, [this] { emit Command(kCmdAbout); });
-    connect(exit, &QAction::triggered, this, [this] { emit Command(kCmdExit); });
+            [this] { emit Command(FrameCommand::ToggleShutdownPrompt); });
+    connect(about, &QAction::triggered, this, [this] { emit Command(FrameCommand::About); });
+    connect(exit, &QAction::triggered, this, [this] { emit Command(FrameCommand::Exit); });
     connect(menu_, &QMenu::aboutToShow, this, &TrayIcon::UpdateChecks);
 
     tray_.setIcon(normal_);
@@ -89,8 +89,8 @@ void TrayIcon::SetTrayIcon(int iconId) {
 }
 
 void TrayIcon::UpdateChecks() {
-    warningAction_->setChecked(checked_(kCmdShowWarningWindow));
-    shutdownAction_->setChecked(checked_(kCmdShowShutdownDialog));
+    warningAction_->setChecked(checked_(FrameCommand::ToggleWarningLines));
+    shutdownAction_->setChecked(checked_(FrameCommand::ToggleShutdownPrompt));
 }
 
 }  // namespace corvane

@@ -268,14 +268,14 @@ void CSettingPage::CreateButtons() {
     applyButton_->SetHitRegion(ellipse);
     applyButton_->LoadBitmaps(res::kSettingButtonMask, res::kApplyButton, res::kApplyButtonPressed);
     applyButton_->setToolTip(QStringLiteral("Apply"));
-    connect(applyButton_, &EllipseButton::Command, this, [this] { Apply(); });
+    connect(applyButton_, &EllipseButton::Clicked, this, &CSettingPage::Apply);
     defaultButton_ =
         new EllipseButton(defaultRect.x(), defaultRect.y(), 35, 58, parent, kDefaultButtonId);
     defaultButton_->SetHitRegion(ellipse);
     defaultButton_->LoadBitmaps(res::kSettingButtonMask, res::kDefaultButton,
                                 res::kDefaultButtonPressed);
     defaultButton_->setToolTip(QStringLiteral("Default"));
-    connect(defaultButton_, &EllipseButton::Command, this, [this] { Default(); });
+    connect(defaultButton_, &EllipseButton::Clicked, this, &CSettingPage::Default);
 }
 
 CSettingPage::~CSettingPage() {

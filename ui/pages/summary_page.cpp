@@ -135,8 +135,7 @@ CSelectorButton::CSelectorButton(SelectorKind kind, PageHost* frame, QWidget* pa
         setAccessibleName(Label());
         update();
     });
-    connect(this, &QAbstractButton::clicked, this,
-            [this] { emit Command(kSelectorCommandIds[kind_]); });
+    connect(this, &QAbstractButton::clicked, this, [this] { emit Clicked(kind_); });
 }
 
 void CSelectorButton::paintEvent(QPaintEvent*) {
@@ -185,8 +184,8 @@ CSummaryPage::CSummaryPage(PageHost* frame) : CMonitorPage(frame) {
 
     for (SelectorKind kind : {kVoltageSelector, kTemperatureSelector, kFanSelector}) {
         auto* button = new CSelectorButton(kind, frame, client);
-        button->setObjectName(QStringLiteral("selector%1").arg(kSelectorCommandIds[kind]));
-        connect(button, &CSelectorButton::Command, this, &CSummaryPage::OnCommand);
+        button->setObjectName(QStringLiteral("selector%1").arg(kSelectorControlIds[kind]));
+        connect(button, &CSelectorButton::Clicked, this, &CSummaryPage::OnSelectorClicked);
         selectors_[kind] = button;
     }
 
@@ -250,11 +249,7 @@ void CSummaryPage::Hide() {
 
 void CSummaryPage::Poll() { frame_->InvalidateClient(kValueBox); }
 
-void CSummaryPage::OnCommand(int id) {
-    if (id >= kSelectorCommandIds.front() && id <= kSelectorCommandIds.back()) {
-        Poll();
-    }
-}
+void CSummaryPage::OnSelectorClicked(SelectorKind /*kind*/) { Poll(); }
 
 void CSummaryPage::PaintOnFrame(QPainter& painter) {
     painter.save();

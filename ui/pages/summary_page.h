@@ -30,7 +30,8 @@ inline constexpr std::array<int, 3> kValueLineTops = {129, 146, 163};
 inline constexpr QRect kSummarySceneRect(26, 123, 468, 172);
 
 enum SelectorKind : int { kVoltageSelector, kTemperatureSelector, kFanSelector };
-inline constexpr std::array<int, 3> kSelectorCommandIds = {2011, 2012, 2013};
+// Their control ids, which name them to the tests ("selector<id>").
+inline constexpr std::array<int, 3> kSelectorControlIds = {2011, 2012, 2013};
 
 // One line of the value box.
 struct ValueLine {
@@ -60,7 +61,7 @@ QString UserNameText();
 
 // An owner-drawn selector: green bevelled face, red label.  Every change
 // from pressed to released advances its index, whether or not the release
-// completes a click (dragging off counts), and a click says Command.
+// completes a click (dragging off counts), and a click says Clicked.
 class CSelectorButton final : public QAbstractButton {
     Q_OBJECT
 public:
@@ -71,7 +72,7 @@ public:
     QString Label() const { return SelectorLabel(kind_, index_); }
 
 signals:
-    void Command(int id);
+    void Clicked(SelectorKind kind);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -94,8 +95,8 @@ public:
     void Poll() override;
     void PaintOnFrame(QPainter& painter) override;
 
-    // The selector commands 2011 to 2013.
-    void OnCommand(int id);
+    // A selector was clicked: the value box shows its new channel.
+    void OnSelectorClicked(SelectorKind kind);
 
     QLabel* ComputerLabel() const { return computerName_; }
     QLabel* UserLabel() const { return userName_; }

@@ -256,9 +256,9 @@ TEST_F(FrameTest, CloseHidesAndTheTrayCommandsToggleTheFlags) {
     frame_->close();
     EXPECT_FALSE(frame_->isVisible());
     EXPECT_TRUE(frame_->Cycle().WarningLinesEnabled());
-    frame_->OnCommand(kCmdShowWarningWindow);
+    frame_->OnCommand(FrameCommand::ToggleWarningLines);
     EXPECT_FALSE(frame_->Cycle().WarningLinesEnabled());
-    frame_->OnCommand(kCmdShowShutdownDialog);
+    frame_->OnCommand(FrameCommand::ToggleShutdownPrompt);
     EXPECT_FALSE(frame_->Cycle().ShutdownPromptEnabled());
     frame_->RestoreFromTray();
     EXPECT_TRUE(frame_->isVisible());
@@ -267,16 +267,16 @@ TEST_F(FrameTest, CloseHidesAndTheTrayCommandsToggleTheFlags) {
 
 TEST_F(FrameTest, HomePageCommandRunsWithoutAShellAndOnlyWhenSet) {
     // Absent by default: nothing happens.
-    frame_->OnCommand(kCmdHomePage);
+    frame_->OnCommand(FrameCommand::HomePage);
     const std::string marker = dir_ + "/ran";
     // A shell would expand the `;` and create the file; run directly it is
     // only an argument to `true`.
     store_->Write(kHomePageCommandName, "/bin/true x; touch " + marker);
-    frame_->OnCommand(kCmdHomePage);
+    frame_->OnCommand(FrameCommand::HomePage);
     QTest::qWait(300);
     EXPECT_NE(::access(marker.c_str(), F_OK), 0);
     store_->Write(kHomePageCommandName, "/usr/bin/touch " + marker);
-    frame_->OnCommand(kCmdHomePage);
+    frame_->OnCommand(FrameCommand::HomePage);
     for (int i = 0; i < 40 && ::access(marker.c_str(), F_OK) != 0; ++i) {
         QTest::qWait(50);
     }
@@ -291,17 +291,18 @@ TEST_F(FrameTest, HelpAndHomePageCommandSayWhatFailedToOpenOrStart) {
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_)));
     qputenv("PATH", QByteArray::fromStdString(dir_));
     struct Case {
-        int command;
+        FrameCommand command;
         std::string setting;  // the home page command, if any
         QString named;        // what the message must name
     };
     const std::string missing = dir_ + "/no-such-program";
     const Case cases[] = {
-        {kCmdHelp, "", QString::fromStdString(dir_) + QStringLiteral("/Picture/Kestra.HTML")},
-        {kCmdHomePage, missing + " --flag", QString::fromStdString(missing)},
+        {FrameCommand::Help, "",
+         QString::fromStdString(dir_) + QStringLiteral("/Picture/Kestra.HTML")},
+        {FrameCommand::HomePage, missing + " --flag", QString::fromStdString(missing)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(static_cast<int>(c.command));
         if (!c.setting.empty()) {
             store_->Write(kHomePageCommandName, c.setting);
         }
