@@ -141,20 +141,10 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::LoadDevices() {
     std::string missing;
     std::string loaderError;
-    const SharedLibrary::LoadStatus status = LoadDeviceClasses(&devices_, &missing, &loaderError);
-    if (status == SharedLibrary::LoadStatus::Ok) {
-        return;
-    }
     // No timer runs before the frame is whole (SetTimer), so nothing
-    // reaches this half-built frame while the message box runs its loop.
-    if (status == SharedLibrary::LoadStatus::NotFound) {
-        if (!loaderError.empty()) {
-            std::fprintf(stderr, "corvane: %s\n", loaderError.c_str());
-        }
-        FatalError(QStringLiteral("Libary file DEVRIN.DLL not found!"));
-    }
-    FatalError(QStringLiteral("Libary file DEVRIN.DLL has no entry point %1!")
-                   .arg(QString::fromStdString(missing)));
+    // reaches this half-built frame while a message box runs its loop.
+    RequireLibrary(LoadDeviceClasses(&devices_, &missing, &loaderError), "DEVRIN.DLL", missing,
+                   loaderError);
 }
 
 void CMainFrame::SetTimer(FrameTimer timer, int milliseconds) {
