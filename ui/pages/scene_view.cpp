@@ -3,7 +3,7 @@
 #include "platform/trace.h"
 #include "res/resource_paths.h"
 #include "ui/pages/scene_gl_window.h"
-#include "ui/pages/summary_page.h"
+#include "ui/pages/summary_scene_shape.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

@@ -3,6 +3,7 @@
 #include "app/monitor_context.h"
 #include "ui/pages/scene_view.h"
 #include "ui/pages/sensor_page_parts.h"
+#include "ui/pages/summary_scene_shape.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -109,12 +110,6 @@ int NextSelectorIndex(SelectorKind kind, int index) {
         return next == 3 ? 4 : next;
     }
     return (index + 1) % 2;
-}
-
-QPolygon SummarySceneShape() {
-    return QPolygon({QPoint(0, 0), QPoint(0, 52), QPoint(51, 171), QPoint(424, 171),
-                     QPoint(467, 61), QPoint(467, 0), QPoint(435, 0), QPoint(435, 63),
-                     QPoint(295, 63), QPoint(295, 0)});
 }
 
 QString ComputerNameText() { return QStringLiteral("Computer name: ") + HostName(); }

@@ -26,9 +26,6 @@ class CSummaryScene;
 inline constexpr QRect kValueBox(330, 129, 122, 51);
 inline constexpr std::array<int, 3> kValueLineTops = {129, 146, 163};
 
-// Where the summary scene sits on the client area.
-inline constexpr QRect kSummarySceneRect(26, 123, 468, 172);
-
 enum SelectorKind : int { kVoltageSelector, kTemperatureSelector, kFanSelector };
 // Their control ids, which name them to the tests ("selector<id>").
 inline constexpr std::array<int, 3> kSelectorControlIds = {2011, 2012, 2013};
@@ -49,10 +46,6 @@ ValueLine SummaryValueLine(const ChannelTable& channels, const SensorReadings& r
 // the voltage selector skips -5V (index 3).
 QString SelectorLabel(SelectorKind kind, int index);
 int NextSelectorIndex(SelectorKind kind, int index);
-
-// The visible shape of the summary scene in its own coordinates: ten
-// corners, with a notch that keeps the value box uncovered.
-QPolygon SummarySceneShape();
 
 // "Computer name: <host>" and "Current user name: <user>"; an empty name
 // leaves the prefix alone.

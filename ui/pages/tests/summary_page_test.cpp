@@ -4,6 +4,7 @@
 #include "ui/pages/summary_page.h"
 #include "platform/display_probe.h"
 #include "ui/pages/scene_view.h"
+#include "ui/pages/summary_scene_shape.h"
 #include "ui/pages/tests/fake_page_host.h"
 
 #include <QImage>
