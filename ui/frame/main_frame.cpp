@@ -6,7 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/trace.h"
 #include "platform/window_activation.h"
-#include "ui/frame/skin.h"
+#include "ui/controls/skin.h"
 #include "ui/frame/tray.h"
 #include "ui/pages/page_factory.h"
 #include "ui/pages/scene_view.h"

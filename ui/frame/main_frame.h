@@ -4,9 +4,9 @@
 #define CORVANE_UI_FRAME_MAIN_FRAME_H
 
 #include "app/device_classes.h"
+#include "ui/controls/navigation.h"
 #include "ui/frame/frame_command.h"
-#include "ui/frame/monitor_page.h"
-#include "ui/frame/navigation.h"
+#include "ui/pages/monitor_page.h"
 
 #include <QPixmap>
 #include <QPointer>

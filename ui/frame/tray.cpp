@@ -1,7 +1,7 @@
 #include "ui/frame/tray.h"
 
 #include "monitor/limit_evaluation.h"
-#include "ui/frame/skin.h"
+#include "ui/controls/skin.h"
 
 #include <QFontMetrics>
 #include <QLabel>

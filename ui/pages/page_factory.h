@@ -3,7 +3,7 @@
 #define CORVANE_UI_PAGES_PAGE_FACTORY_H
 
 #include "app/device_classes.h"
-#include "ui/frame/monitor_page.h"
+#include "ui/pages/monitor_page.h"
 #include "ui/pages/page_slot.h"
 
 #include <memory>

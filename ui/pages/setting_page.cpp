@@ -1,8 +1,8 @@
 #include "ui/pages/setting_page.h"
 
 #include "app/monitor_context.h"
-#include "ui/frame/navigation.h"
-#include "ui/frame/skin.h"
+#include "ui/controls/navigation.h"
+#include "ui/controls/skin.h"
 #include "ui/pages/chart_mapping.h"
 #include "ui/pages/history_chart.h"
 #include "ui/pages/sensor_page_parts.h"

@@ -6,7 +6,7 @@
 
 #include "app/channels.h"
 #include "app/monitor_settings.h"
-#include "ui/frame/monitor_page.h"
+#include "ui/pages/monitor_page.h"
 #include "ui/pages/up_down_control.h"
 
 #include <QMessageBox>

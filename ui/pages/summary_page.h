@@ -6,7 +6,7 @@
 #define CORVANE_UI_PAGES_SUMMARY_PAGE_H
 
 #include "app/channels.h"
-#include "ui/frame/monitor_page.h"
+#include "ui/pages/monitor_page.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -1,9 +1,9 @@
-#include "ui/frame/navigation.h"
+#include "ui/controls/navigation.h"
 #include "app/monitor_context.h"
 #include "app/value_store.h"
 #include "monitor/monitor_cycle.h"
+#include "ui/controls/skin.h"
 #include "ui/frame/main_frame.h"
-#include "ui/frame/skin.h"
 #include "ui/frame/tray.h"
 #include "ui/pages/voltage_page.h"
 

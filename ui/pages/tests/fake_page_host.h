@@ -6,7 +6,7 @@
 
 #include "app/monitor_context.h"
 #include "tests/support/memory_store.h"
-#include "ui/frame/monitor_page.h"
+#include "ui/pages/monitor_page.h"
 
 #include <QFont>
 #include <QFontMetrics>

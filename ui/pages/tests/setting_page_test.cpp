@@ -1,5 +1,5 @@
 #include "ui/pages/setting_page.h"
-#include "ui/frame/navigation.h"
+#include "ui/controls/navigation.h"
 #include "ui/pages/fan_speed_page.h"
 #include "ui/pages/history_chart.h"
 #include "ui/pages/page_factory.h"

@@ -1,6 +1,6 @@
-#include "ui/frame/navigation.h"
+#include "ui/controls/navigation.h"
 
-#include "ui/frame/skin.h"
+#include "ui/controls/skin.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

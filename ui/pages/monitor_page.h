@@ -9,8 +9,8 @@
 // not.  A poll keeps the page's figures and history; the texts it writes only
 // while they are on screen, since a hidden text costs the tray-idle program
 // its formatting for nothing.
-#ifndef CORVANE_UI_FRAME_MONITOR_PAGE_H
-#define CORVANE_UI_FRAME_MONITOR_PAGE_H
+#ifndef CORVANE_UI_PAGES_MONITOR_PAGE_H
+#define CORVANE_UI_PAGES_MONITOR_PAGE_H
 
 #include "ui/pages/page_slot.h"
 
@@ -127,4 +127,4 @@ public:
 
 }  // namespace corvane
 
-#endif  // CORVANE_UI_FRAME_MONITOR_PAGE_H
+#endif  // CORVANE_UI_PAGES_MONITOR_PAGE_H

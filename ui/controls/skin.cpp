@@ -1,4 +1,4 @@
-#include "ui/frame/skin.h"
+#include "ui/controls/skin.h"
 
 #include "res/resource_paths.h"
 

@@ -1,8 +1,8 @@
 // navigation.h - the skinned navigation controls of the main frame: group
 // buttons with their lamp labels, the animated picture tab strip and the
 // elliptic bitmap button.
-#ifndef CORVANE_UI_FRAME_NAVIGATION_H
-#define CORVANE_UI_FRAME_NAVIGATION_H
+#ifndef CORVANE_UI_CONTROLS_NAVIGATION_H
+#define CORVANE_UI_CONTROLS_NAVIGATION_H
 
 #include "res/art_ids.h"
 
@@ -112,4 +112,4 @@ private:
 
 }  // namespace corvane
 
-#endif  // CORVANE_UI_FRAME_NAVIGATION_H
+#endif  // CORVANE_UI_CONTROLS_NAVIGATION_H

@@ -1,6 +1,6 @@
 // skin.h - the program's art by name (res/art_ids.h).
-#ifndef CORVANE_UI_FRAME_SKIN_H
-#define CORVANE_UI_FRAME_SKIN_H
+#ifndef CORVANE_UI_CONTROLS_SKIN_H
+#define CORVANE_UI_CONTROLS_SKIN_H
 
 #include <QCursor>
 #include <QFont>
@@ -36,4 +36,4 @@ void StyleControl(QWidget* control);
 
 }  // namespace corvane
 
-#endif  // CORVANE_UI_FRAME_SKIN_H
+#endif  // CORVANE_UI_CONTROLS_SKIN_H
