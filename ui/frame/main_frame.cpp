@@ -9,7 +9,7 @@
 #include "ui/controls/skin.h"
 #include "ui/frame/tray.h"
 #include "ui/pages/page_factory.h"
-#include "ui/pages/scene_view.h"
+#include "ui/scenes/scene_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>

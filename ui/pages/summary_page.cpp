@@ -1,9 +1,9 @@
 #include "ui/pages/summary_page.h"
 
 #include "app/monitor_context.h"
-#include "ui/pages/scene_view.h"
 #include "ui/pages/sensor_page_parts.h"
-#include "ui/pages/summary_scene_shape.h"
+#include "ui/scenes/scene_view.h"
+#include "ui/scenes/summary_scene_shape.h"
 
 #include <QFontMetrics>
 #include <QLabel>

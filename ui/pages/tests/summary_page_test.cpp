@@ -3,9 +3,9 @@
 // and side panel without a 3D engine.
 #include "ui/pages/summary_page.h"
 #include "platform/display_probe.h"
-#include "ui/pages/scene_view.h"
-#include "ui/pages/summary_scene_shape.h"
 #include "ui/pages/tests/fake_page_host.h"
+#include "ui/scenes/scene_view.h"
+#include "ui/scenes/summary_scene_shape.h"
 
 #include <QImage>
 #include <QLabel>

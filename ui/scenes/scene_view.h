@@ -7,10 +7,10 @@
 // tray never loads the OpenGL stack) and embed a GL window that draws its
 // scene model.  When no OpenGL 3.3 core context can be made, the side panel
 // shows its still picture and the summary scene says EngineMissing.
-#ifndef CORVANE_UI_PAGES_SCENE_VIEW_H
-#define CORVANE_UI_PAGES_SCENE_VIEW_H
+#ifndef CORVANE_UI_SCENES_SCENE_VIEW_H
+#define CORVANE_UI_SCENES_SCENE_VIEW_H
 
-#include "ui/pages/scene_model.h"
+#include "ui/scenes/scene_model.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -113,4 +113,4 @@ private:
 
 }  // namespace corvane
 
-#endif  // CORVANE_UI_PAGES_SCENE_VIEW_H
+#endif  // CORVANE_UI_SCENES_SCENE_VIEW_H

@@ -1,4 +1,4 @@
-#include "ui/pages/summary_scene_shape.h"
+#include "ui/scenes/summary_scene_shape.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "ui/pages/scene_model.h"
+#include "ui/scenes/scene_model.h"
 
 #include "res/art_ids.h"
 

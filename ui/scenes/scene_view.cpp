@@ -1,9 +1,9 @@
-#include "ui/pages/scene_view.h"
+#include "ui/scenes/scene_view.h"
 
 #include "platform/trace.h"
 #include "res/resource_paths.h"
-#include "ui/pages/scene_gl_window.h"
-#include "ui/pages/summary_scene_shape.h"
+#include "ui/scenes/scene_gl_window.h"
+#include "ui/scenes/summary_scene_shape.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 // summary_scene_shape.h - where the summary page's 3D scene sits and the
 // outline it shows, shared by the page that places it and the view that
 // cuts its surface to it.
-#ifndef CORVANE_UI_PAGES_SUMMARY_SCENE_SHAPE_H
-#define CORVANE_UI_PAGES_SUMMARY_SCENE_SHAPE_H
+#ifndef CORVANE_UI_SCENES_SUMMARY_SCENE_SHAPE_H
+#define CORVANE_UI_SCENES_SUMMARY_SCENE_SHAPE_H
 
 #include <QPolygon>
 #include <QRect>
@@ -18,4 +18,4 @@ QPolygon SummarySceneShape();
 
 }  // namespace corvane
 
-#endif  // CORVANE_UI_PAGES_SUMMARY_SCENE_SHAPE_H
+#endif  // CORVANE_UI_SCENES_SUMMARY_SCENE_SHAPE_H

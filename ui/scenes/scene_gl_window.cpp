@@ -1,4 +1,4 @@
-#include "ui/pages/scene_gl_window.h"
+#include "ui/scenes/scene_gl_window.h"
 
 #include "platform/trace.h"
 #include "res/resource_paths.h"

@@ -1,10 +1,10 @@
 // scene_gl_window.h - the OpenGL 3.3 core window that draws one scene model:
 // its textured meshes by frame, a background picture, the camera's viewport.
-#ifndef CORVANE_UI_PAGES_SCENE_GL_WINDOW_H
-#define CORVANE_UI_PAGES_SCENE_GL_WINDOW_H
+#ifndef CORVANE_UI_SCENES_SCENE_GL_WINDOW_H
+#define CORVANE_UI_SCENES_SCENE_GL_WINDOW_H
 
 #include "res/art_ids.h"
-#include "ui/pages/scene_model.h"
+#include "ui/scenes/scene_model.h"
 
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLWindow>
@@ -88,4 +88,4 @@ private:
 
 }  // namespace corvane
 
-#endif  // CORVANE_UI_PAGES_SCENE_GL_WINDOW_H
+#endif  // CORVANE_UI_SCENES_SCENE_GL_WINDOW_H
