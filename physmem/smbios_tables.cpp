@@ -93,8 +93,9 @@ ReadResult BuildSegmentFromSmbios(const std::uint8_t* entryPoint, std::size_t en
 
     std::size_t kept = std::min(tableSize, kBuiltTableCapacity);
     std::uint8_t* anchor = image.bytes.data() + kBuiltAnchorOffset;
-    std::memcpy(anchor, "_DMI_",
-                5);  // NOLINT(bugprone-not-null-terminated-result): an anchor, not a string
+    // An anchor of five bytes, not a string: no terminating zero belongs there.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
+    std::memcpy(anchor, "_DMI_", 5);
     PutU16(anchor + 6, static_cast<std::uint32_t>(std::min<std::size_t>(kept, 0xFFFF)));
     PutU32(anchor + 8, static_cast<std::uint32_t>(kBiosSegmentBase + kBuiltTableOffset));
     PutU16(anchor + 12, std::min<std::uint32_t>(count, 0xFFFF));

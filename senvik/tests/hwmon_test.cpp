@@ -504,11 +504,11 @@ TEST_F(HwmonTest, LibraryAppliesSensorsDOfTheSystem) {
     const std::filesystem::path sensorsD = dir_.path() / "sensors.d";
     std::filesystem::create_directory(sensorsD);
     std::filesystem::copy_file(SENVIK_TEST_DATA "/k10temp-nct6775.conf", sensorsD / "board.conf");
+    const std::string recording = SENVIK_TEST_DATA "/k10temp-nct6775.umockdev";
     const RunResult r = RunProgram(
         dir_, {"unshare", "-m", "--propagation", "private", "--", "sh", "-c",
                "mount --bind \"$1\" /etc/sensors.d && shift && exec umockdev-run -d \"$@\"", "sh",
-               sensorsD.string(), SENVIK_TEST_DATA "/k10temp-nct6775.umockdev", "--", SENVIK_PROBE,
-               "--library", SENVIK_LIBRARY});
+               sensorsD.string(), recording, "--", SENVIK_PROBE, "--library", SENVIK_LIBRARY});
     if (r.status != 0 && r.out.empty())
         GTEST_SKIP() << "no private mount namespace here: " << r.err;
     const Probe probe = ParseProbe(r.out);
