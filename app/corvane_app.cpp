@@ -94,18 +94,8 @@ CCorvaneApp::CCorvaneApp() {
     TraceLine("LoadLibrary_SENVIK.DLL");
     std::string missing;
     std::string loaderError;
-    switch (sensors_.Load(kSensorLibraryFile, &missing, &loaderError)) {
-    case SensorLibrary::LoadStatus::Ok:
-        break;
-    case SensorLibrary::LoadStatus::NotFound:
-        if (!loaderError.empty()) {
-            std::fprintf(stderr, "corvane: %s\n", loaderError.c_str());
-        }
-        FatalError(QStringLiteral("Libary file SENVIK.DLL not found!"));
-    case SensorLibrary::LoadStatus::MissingEntryPoint:
-        FatalError(QStringLiteral("Libary file SENVIK.DLL has no entry point %1!")
-                       .arg(QString::fromStdString(missing)));
-    }
+    RequireLibrary(sensors_.Load(kSensorLibraryFile, &missing, &loaderError), "SENVIK.DLL", missing,
+                   loaderError);
 
     DetectChip();
     engine3D_ = DisplayOffersOpenGL();

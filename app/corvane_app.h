@@ -54,6 +54,10 @@ private:
 
 // The sensor library's file name; the program's RUNPATH finds it.
 inline constexpr const char* kSensorLibraryFile = "libsenvik.so";
+// The abstract socket that keeps the program to one instance: a second start
+// finds it bound and asks the running program to show its window instead.
+// Every release uses this one name, so a new program and an old one still
+// find each other; it is a name, not a word a user ever sees.
 inline constexpr const char* kInstanceLockName = "Talvex_Medora";
 
 }  // namespace corvane

@@ -20,7 +20,9 @@ namespace {
 std::jmp_buf* g_lookupJump = nullptr;
 char g_lookupError[256];
 
-[[noreturn]] void OnPciError(char* format, ...) {
+// The GNU spelling: libpci's hook has a noreturn function type, which the
+// standard attribute does not give the function.
+__attribute__((noreturn)) void OnPciError(char* format, ...) {
     va_list args;
     va_start(args, format);
     std::vsnprintf(g_lookupError, sizeof g_lookupError, format, args);

@@ -6,6 +6,7 @@
 #define CORVANE_MONITOR_LIMIT_EVALUATION_H
 
 #include "app/channels.h"
+#include "res/art_ids.h"
 
 #include <array>
 #include <functional>
@@ -54,8 +55,8 @@ struct ChannelRange {
 ChannelRange RangeOf(ChannelCategory category);
 
 // The tray side of the 50 ms tick.
-inline constexpr int kTrayIconNormal = 110;
-inline constexpr int kTrayIconAlternate = 179;
+inline constexpr int kTrayIconNormal = res::kProgramIcon;
+inline constexpr int kTrayIconAlternate = res::kTrayAlarmIcon;
 inline constexpr int kBlinkEveryTicks = 8;
 
 struct BlinkState {

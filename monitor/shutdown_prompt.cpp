@@ -46,7 +46,7 @@ constexpr int kIconMargin = 3;
 QIcon ProgramIcon() {
     QIcon icon;
     for (int size : {32, 22, 16}) {
-        const QString path = res::IconPath(110, size);
+        const QString path = res::IconPath(res::kProgramIcon, size);
         if (QFile::exists(path)) {
             icon.addFile(path);
         }
@@ -111,7 +111,7 @@ ShutdownPrompt::ShutdownPrompt(int channel)
     connect(yes_, &QPushButton::clicked, this, &ShutdownPrompt::accept);
     connect(no_, &QPushButton::clicked, this, &ShutdownPrompt::reject);
 
-    warningIcon_ = QPixmap(res::IconPath(182));
+    warningIcon_ = QPixmap(res::IconPath(res::kShutdownWarningIcon));
 
     setFixedSize(UnitsX(kDialogWidth), UnitsY(kDialogHeight));
     move(0, 0);

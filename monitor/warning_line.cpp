@@ -52,8 +52,8 @@ WarningMessage WarningMessageFor(int channel, const SensorReadings& readings) {
 WarningArt WarningArt::Load() {
     WarningArt art;
     art.font = FixedFont();
-    art.symbol = QImage(res::BitmapPath(169));
-    art.mask = QImage(res::BitmapPath(170));
+    art.symbol = QImage(res::BitmapPath(res::kWarningSymbol));
+    art.mask = QImage(res::BitmapPath(res::kWarningSymbolMask));
     if (!art.symbol.isNull()) {
         art.symbol = art.symbol.convertToFormat(QImage::Format_RGB32);
     }

@@ -93,6 +93,8 @@ ReadResult BuildSegmentFromSmbios(const std::uint8_t* entryPoint, std::size_t en
 
     std::size_t kept = std::min(tableSize, kBuiltTableCapacity);
     std::uint8_t* anchor = image.bytes.data() + kBuiltAnchorOffset;
+    // An anchor of five bytes, not a string: no terminating zero belongs there.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     std::memcpy(anchor, "_DMI_", 5);
     PutU16(anchor + 6, static_cast<std::uint32_t>(std::min<std::size_t>(kept, 0xFFFF)));
     PutU32(anchor + 8, static_cast<std::uint32_t>(kBiosSegmentBase + kBuiltTableOffset));

@@ -38,4 +38,20 @@ void FatalError(const QString& text) {
     std::_Exit(255);
 }
 
+void RequireLibrary(SharedLibrary::LoadStatus status, const char* displayName,
+                    const std::string& missing, const std::string& loaderError) {
+    switch (status) {
+    case SharedLibrary::LoadStatus::Ok:
+        return;
+    case SharedLibrary::LoadStatus::NotFound:
+        if (!loaderError.empty()) {
+            std::fprintf(stderr, "corvane: %s\n", loaderError.c_str());
+        }
+        FatalError(QStringLiteral("Libary file %1 not found!").arg(QLatin1String(displayName)));
+    case SharedLibrary::LoadStatus::MissingEntryPoint:
+        FatalError(QStringLiteral("Libary file %1 has no entry point %2!")
+                       .arg(QLatin1String(displayName), QString::fromStdString(missing)));
+    }
+}
+
 }  // namespace corvane

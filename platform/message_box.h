@@ -2,6 +2,8 @@
 #ifndef CORVANE_PLATFORM_MESSAGE_BOX_H
 #define CORVANE_PLATFORM_MESSAGE_BOX_H
 
+#include "platform/shared_library.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -24,6 +26,13 @@ void ShowModelessWarning(QPointer<QMessageBox>& box, const QString& text, const 
 // A fatal start-up error: the message box, then exit code -1 (255) at once,
 // without clean-up.
 [[noreturn]] void FatalError(const QString& text);
+
+// Returns when one of our libraries was bound (`status` Ok); otherwise ends
+// the program through FatalError, saying that the file (`displayName`, as
+// the user knows it) was not found, or which entry point it lacks.  The
+// loader's own reason, when there is one, goes to standard error first.
+void RequireLibrary(SharedLibrary::LoadStatus status, const char* displayName,
+                    const std::string& missing, const std::string& loaderError);
 
 }  // namespace corvane
 

@@ -21,6 +21,11 @@ namespace corvane {
 
 namespace {
 
+// The socket file the trace viewer binds in the runtime folder.  The viewers
+// look for exactly this name, so it stays as they know it rather than
+// following the program's own names.
+constexpr char kTraceSocketName[] = "MfxTraceWindow";
+
 // One process-wide buffer, as every trace line is formatted on the one GUI
 // thread.
 char traceBuffer[1024];
@@ -36,7 +41,7 @@ struct TraceSocket {
         if (!runtime || !*runtime) {
             return;
         }
-        std::string path = std::string(runtime) + "/MfxTraceWindow";
+        std::string path = std::string(runtime) + "/" + kTraceSocketName;
         if (path.size() >= sizeof address.sun_path) {
             return;
         }

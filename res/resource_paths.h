@@ -1,21 +1,23 @@
-// Resource names of the program's art, by numeric id.
+// Resource names of the program's art, by the names of res/art_ids.h.
 #ifndef CORVANE_RES_RESOURCE_PATHS_H
 #define CORVANE_RES_RESOURCE_PATHS_H
+
+#include "res/art_ids.h"
 
 #include <QString>
 
 namespace corvane::res {
 
 // ":/res/bitmap/<id>.png"
-QString BitmapPath(int id);
+QString BitmapPath(BitmapId id);
 // ":/res/icon/<id>.png" for 32 x 32; pixelSize 16 or 22 gives the small renderings.
-QString IconPath(int id, int pixelSize = 32);
-// ":/res/cursor/<id>.png"; the hot spot of cursor 181 is (0, 0).
-QString CursorPath(int id);
+QString IconPath(IconId id, int pixelSize = 32);
+// ":/res/cursor/<id>.png"
+QString CursorPath(CursorId id);
 // ":/res/texture/<id>.png"
-QString TexturePath(int id);
+QString TexturePath(TextureId id);
 // ":/res/mesh/<id>.x"
-QString MeshPath(int id);
+QString MeshPath(MeshId id);
 
 }  // namespace corvane::res
 

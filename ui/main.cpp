@@ -1,7 +1,7 @@
 // Corvane: watches the board's voltages, temperatures and fans from the tray.
 #include "app/command_line.h"
 #include "app/corvane_app.h"
-#include "app/machine_report.h"
+#include "monitor/machine_report.h"
 #include "platform/session_platform.h"
 #include "platform/termination_signals.h"
 #include "ui/frame/main_frame.h"

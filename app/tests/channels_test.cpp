@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace corvane {
@@ -113,6 +114,39 @@ int FakeChipLimits(int channel, double* upper, double* lower) {
         *lower = report.lower;
     }
     return std::isnan(report.upper) && std::isnan(report.lower) ? 0 : 1;
+}
+
+// What a healthy board reads through the sensor library with the reference
+// dividers (senvik/tests/hwmon_test.cpp reads these figures from faked chips
+// of the same boards): every channel a chip's row monitors lies inside that
+// row's warning range, so a sound machine raises no alarm at start-up.
+TEST(ChipDefaults, AHealthyBoardReadsInsideEveryRangeItsRowMonitors) {
+    const std::array<double, 6> winbondRails = {
+        3.040 * 3.8, 5.14 * 0.567 - 14.91, 2.950 * 1.68, 3.14 * 0.864 - 7.71, 3.312, 1.744};
+    const std::array<double, 6> iteRails = {
+        3.000 * 4.0,  (1 + 232.0 / 56) * 0.966 - 4.096 * 232 / 56,
+        2.950 * 1.68, (1 + 120.0 / 56) * 1.202 - 4.096 * 120 / 56,
+        3.312,        1.744};
+    // Rails, then CPU and system temperature and CPU and chassis fan.
+    const auto board = [](const std::array<double, 6>& rails) {
+        return std::array<double, kChannelCount>{rails[0], rails[1], rails[2], rails[3], rails[4],
+                                                 rails[5], 45.5,     33.0,     4655.0,   2870.0};
+    };
+    struct Case {
+        ChipIndex chip;
+        std::array<double, kChannelCount> reading;
+    };
+    for (const Case& c : {Case{W83627HF, board(winbondRails)}, Case{W782D, board(winbondRails)},
+                          Case{SIS5595, board(winbondRails)}, Case{ITE8705, board(iteRails)}}) {
+        const ChannelTable& row = kChipDefaults[c.chip];
+        for (int channel = 0; channel < kChannelCount; ++channel) {
+            if (row[channel].supported == 0.0) {
+                continue;
+            }
+            EXPECT_GE(c.reading[channel], row[channel].defaultLower) << c.chip << " " << channel;
+            EXPECT_LE(c.reading[channel], row[channel].defaultUpper) << c.chip << " " << channel;
+        }
+    }
 }
 
 TEST(ChannelDefaults, GenericRowTakesTheChipsOwnUsableLimits) {

@@ -211,8 +211,8 @@ TEST_F(DesktopTest, DiskModelsAreThoseLsblkShows) {
 // Builds a umockdev description, device by device.
 class Machine {
 public:
-    Machine& Device(const std::string& path, std::vector<std::string> properties,
-                    std::vector<std::pair<std::string, std::string>> attributes = {}) {
+    Machine& Device(const std::string& path, const std::vector<std::string>& properties,
+                    const std::vector<std::pair<std::string, std::string>>& attributes = {}) {
         text_ << "P: " << path << "\n";
         for (const std::string& p : properties)
             text_ << "E: " << p << "\n";
@@ -221,8 +221,8 @@ public:
         text_ << "\n";
         return *this;
     }
-    Machine& Binary(const std::string& path, std::vector<std::string> properties,
-                    std::vector<std::pair<std::string, std::string>> attributes,
+    Machine& Binary(const std::string& path, const std::vector<std::string>& properties,
+                    const std::vector<std::pair<std::string, std::string>>& attributes,
                     const std::string& name, const std::string& hex) {
         text_ << "P: " << path << "\n";
         for (const std::string& p : properties)
@@ -252,7 +252,7 @@ public:
                       "config", hex);
     }
     Machine& UsbDevice(const std::string& path, const std::string& vendor, const std::string& model,
-                       std::vector<std::pair<std::string, std::string>> attributes = {}) {
+                       const std::vector<std::pair<std::string, std::string>>& attributes = {}) {
         std::vector<std::string> properties = {"SUBSYSTEM=usb", "DEVTYPE=usb_device"};
         if (!vendor.empty())
             properties.push_back("ID_VENDOR_FROM_DATABASE=" + vendor);

@@ -14,11 +14,7 @@
 #include <string>
 #include <vector>
 
-using corvane::res::BitmapPath;
-using corvane::res::CursorPath;
-using corvane::res::IconPath;
-using corvane::res::MeshPath;
-using corvane::res::TexturePath;
+using namespace corvane::res;
 
 namespace {
 
@@ -44,40 +40,41 @@ const TabSize kTabSizes[11] = {{60, 43}, {32, 43}, {51, 43}, {59, 41}, {51, 43},
 
 std::vector<Expected> inventory() {
     std::vector<Expected> all = {
-        {BitmapPath(200), 640, 480, Kind::Colours256},  // skin
-        {BitmapPath(201), 480, 366, Kind::Colours256},  // page backdrop
-        {BitmapPath(160), 468, 354, Kind::Colours256},  // basic picture
-        {BitmapPath(202), 99, 310, Kind::Colours256},   // side panel still
-        {BitmapPath(203), 100, 20, Kind::Colours16},    // group button pressed
-        {BitmapPath(204), 100, 20, Kind::Colours16},    // group button normal
-        {BitmapPath(174), 100, 38, Kind::TrueColour},   // help normal
-        {BitmapPath(175), 100, 38, Kind::TrueColour},   // help pressed
-        {BitmapPath(176), 100, 38, Kind::Colours16},    // help mask
-        {BitmapPath(169), 32, 18, Kind::Colours256},    // warning line symbol
-        {BitmapPath(170), 32, 18, Kind::Colours16},     // and its mask
-        {BitmapPath(205), 35, 58, Kind::Mono},          // setting buttons' mask
-        {BitmapPath(206), 35, 58, Kind::TrueColour},
-        {BitmapPath(207), 35, 58, Kind::TrueColour},
-        {BitmapPath(208), 35, 58, Kind::TrueColour},
-        {BitmapPath(209), 35, 58, Kind::TrueColour},
-        {BitmapPath(210), 256, 16, Kind::TrueColour},  // device class icons
-        {BitmapPath(211), 128, 16, Kind::Colours16},   // DMI branch icons
-        {TexturePath(161), 256, 256, Kind::Colours256},
-        {TexturePath(162), 256, 256, Kind::Colours256},
-        {TexturePath(163), 1024, 256, Kind::Colours256},
-        {TexturePath(165), 256, 256, Kind::TrueColour},
-        {TexturePath(316), 256, 256, Kind::Colours256},
-        {TexturePath(317), 256, 256, Kind::Colours256},
-        {TexturePath(318), 256, 256, Kind::Colours256},
-        {CursorPath(181), 32, 32, Kind::Icon},
+        {BitmapPath(kSkin), 640, 480, Kind::Colours256},              // skin
+        {BitmapPath(kPageBackdrop), 480, 366, Kind::Colours256},      // page backdrop
+        {BitmapPath(kBasicPicture), 468, 354, Kind::Colours256},      // basic picture
+        {BitmapPath(kSidePanelStill), 99, 310, Kind::Colours256},     // side panel still
+        {BitmapPath(kGroupButtonPressed), 100, 20, Kind::Colours16},  // group button pressed
+        {BitmapPath(kGroupButton), 100, 20, Kind::Colours16},         // group button normal
+        {BitmapPath(kHelpButton), 100, 38, Kind::TrueColour},         // help normal
+        {BitmapPath(kHelpButtonPressed), 100, 38, Kind::TrueColour},  // help pressed
+        {BitmapPath(kHelpButtonMask), 100, 38, Kind::Colours16},      // help mask
+        {BitmapPath(kWarningSymbol), 32, 18, Kind::Colours256},       // warning line symbol
+        {BitmapPath(kWarningSymbolMask), 32, 18, Kind::Colours16},    // and its mask
+        {BitmapPath(kSettingButtonMask), 35, 58, Kind::Mono},         // setting buttons' mask
+        {BitmapPath(kApplyButtonPressed), 35, 58, Kind::TrueColour},
+        {BitmapPath(kApplyButton), 35, 58, Kind::TrueColour},
+        {BitmapPath(kDefaultButtonPressed), 35, 58, Kind::TrueColour},
+        {BitmapPath(kDefaultButton), 35, 58, Kind::TrueColour},
+        {BitmapPath(kDeviceClassIcons), 256, 16, Kind::TrueColour},  // device class icons
+        {BitmapPath(kDmiBranchIcons), 128, 16, Kind::Colours16},     // DMI branch icons
+        {TexturePath(kCorridorFloorTexture), 256, 256, Kind::Colours256},
+        {TexturePath(kCorridorEndTexture), 256, 256, Kind::Colours256},
+        {TexturePath(kCorridorWallTexture), 1024, 256, Kind::Colours256},
+        {TexturePath(kCorridorCeilingTexture), 256, 256, Kind::TrueColour},
+        {TexturePath(kSidePanelBackgroundTexture), 256, 256, Kind::Colours256},
+        {TexturePath(kGearTexture), 256, 256, Kind::Colours256},
+        {TexturePath(kCardTexture), 256, 256, Kind::Colours256},
+        {CursorPath(kLimitLineCursor), 32, 32, Kind::Icon},
     };
-    for (int id : {110, 179, 182})
+    for (IconId id : {kProgramIcon, kTrayAlarmIcon, kShutdownWarningIcon})
         for (int size : {32, 22, 16})
             all.push_back({IconPath(id, size), size, size, Kind::Icon});
     for (int pos = 0; pos < 11; ++pos)
         for (int f = 0; f < 8; ++f)
-            all.push_back({BitmapPath(212 + 8 * pos + f), kTabSizes[pos].width,
-                           kTabSizes[pos].height, f < 4 ? Kind::Colours256 : Kind::Colours16});
+            all.push_back({BitmapPath(f < 4 ? TabFrame(pos, f) : TabMask(pos, f - 4)),
+                           kTabSizes[pos].width, kTabSizes[pos].height,
+                           f < 4 ? Kind::Colours256 : Kind::Colours16});
     return all;
 }
 
@@ -151,7 +148,7 @@ void expectMaskPair(const QString& framePath, const QString& maskPath) {
 TEST(Resources, TabFramesStayInsideTheirMasks) {
     for (int pos = 0; pos < 11; ++pos)
         for (int f = 0; f < 4; ++f)
-            expectMaskPair(BitmapPath(212 + 8 * pos + f), BitmapPath(216 + 8 * pos + f));
+            expectMaskPair(BitmapPath(TabFrame(pos, f)), BitmapPath(TabMask(pos, f)));
 }
 
 // A tab picture is centred in a 60-pixel field that starts 3 pixels inside
@@ -161,7 +158,7 @@ TEST(Resources, TabPicturesKeepClearOfTheSelectedBevel) {
     for (int pos = 0; pos < 11; ++pos)
         for (int f = 0; f < 4; ++f) {
             const QImage mask =
-                load(BitmapPath(216 + 8 * pos + f)).convertToFormat(QImage::Format_RGB32);
+                load(BitmapPath(TabMask(pos, f))).convertToFormat(QImage::Format_RGB32);
             ASSERT_FALSE(mask.isNull());
             const int offset = (60 - mask.width()) / 2;
             int leftmost = mask.width(), rightmost = -1;
@@ -192,7 +189,7 @@ double contrast(QRgb a, QRgb b) {
 }
 
 // The worst contrast of a text colour over a rectangle of the window, which
-// the page backdrop (bitmap 201) fills from (20, 60).
+// the page backdrop (kPageBackdrop) fills from (20, 60).
 double worstContrast(const QImage& backdrop, const QRect& window, QRgb text) {
     double worst = 100;
     const QRect area = window.translated(-20, -60);
@@ -203,7 +200,7 @@ double worstContrast(const QImage& backdrop, const QRect& window, QRgb text) {
 }
 
 TEST(Resources, PageTextsStayReadableOnTheBackdrop) {
-    const QImage backdrop = load(BitmapPath(201)).convertToFormat(QImage::Format_RGB32);
+    const QImage backdrop = load(BitmapPath(kPageBackdrop)).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(backdrop.isNull());
     // The "Update screen per ... seconds" rows of the voltage (slider at
     // y 155) and temperature and fan pages (y 140), drawn in black, for
@@ -231,7 +228,7 @@ TEST(Resources, PageTextsStayReadableOnTheBackdrop) {
 // The black captions of the disk and memory usage pages, for fixed-pitch
 // fonts 6 to 8 pixels wide (7 here), with text up to 16 pixels high.
 TEST(Resources, UsagePageCaptionsStayReadableOnTheBackdrop) {
-    const QImage backdrop = load(BitmapPath(201)).convertToFormat(QImage::Format_RGB32);
+    const QImage backdrop = load(BitmapPath(kPageBackdrop)).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(backdrop.isNull());
     for (int w = 6; w <= 8; ++w) {
         SCOPED_TRACE("character width " + std::to_string(w));
@@ -280,26 +277,27 @@ TEST(Resources, TabFramesAnimate) {
     // would make it look frozen.
     for (int pos = 0; pos < 11; ++pos) {
         SCOPED_TRACE(pos);
-        const QImage first = load(BitmapPath(212 + 8 * pos)).convertToFormat(QImage::Format_RGB32);
+        const QImage first =
+            load(BitmapPath(TabFrame(pos, 0))).convertToFormat(QImage::Format_RGB32);
         for (int f = 1; f < 4; ++f)
             EXPECT_FALSE(first ==
-                         load(BitmapPath(212 + 8 * pos + f)).convertToFormat(QImage::Format_RGB32))
+                         load(BitmapPath(TabFrame(pos, f))).convertToFormat(QImage::Format_RGB32))
                 << "frame " << f << " equals frame 0";
     }
 }
 
 TEST(Resources, ButtonsAndSymbolStayInsideTheirMasks) {
-    expectMaskPair(BitmapPath(174), BitmapPath(176));
-    expectMaskPair(BitmapPath(175), BitmapPath(176));
-    for (int id = 206; id <= 209; ++id)
-        expectMaskPair(BitmapPath(id), BitmapPath(205));
-    expectMaskPair(BitmapPath(169), BitmapPath(170));
+    expectMaskPair(BitmapPath(kHelpButton), BitmapPath(kHelpButtonMask));
+    expectMaskPair(BitmapPath(kHelpButtonPressed), BitmapPath(kHelpButtonMask));
+    for (BitmapId id : {kApplyButtonPressed, kApplyButton, kDefaultButtonPressed, kDefaultButton})
+        expectMaskPair(BitmapPath(id), BitmapPath(kSettingButtonMask));
+    expectMaskPair(BitmapPath(kWarningSymbol), BitmapPath(kWarningSymbolMask));
 }
 
 TEST(Resources, HelpMaskIsTheButtonEllipse) {
     // The hit region is the ellipse filling 100 x 38; the corners must show
     // the skin and the middle must be button.
-    const QImage mask = load(BitmapPath(176)).convertToFormat(QImage::Format_RGB32);
+    const QImage mask = load(BitmapPath(kHelpButtonMask)).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(mask.isNull());
     for (const QPoint& corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 37), QPoint(99, 37)})
         EXPECT_EQ(mask.pixel(corner) & 0xFFFFFF, 0xFFFFFFu) << corner.x() << "," << corner.y();
@@ -327,8 +325,8 @@ TEST(Resources, AlarmTrayIconIsClearlyDifferent) {
     // at tray size the blink must still be obvious.
     for (int size : {16, 22, 32}) {
         SCOPED_TRACE(size);
-        const QImage normal = load(IconPath(110, size));
-        const QImage alarm = load(IconPath(179, size));
+        const QImage normal = load(IconPath(kProgramIcon, size));
+        const QImage alarm = load(IconPath(kTrayAlarmIcon, size));
         ASSERT_FALSE(normal.isNull());
         ASSERT_FALSE(alarm.isNull());
         EXPECT_GT(meanRedness(alarm) - meanRedness(normal), 60.0);
@@ -339,7 +337,7 @@ TEST(Resources, AlarmTrayIconIsClearlyDifferent) {
 }
 
 TEST(Resources, CursorHotSpotIsTheArrowTip) {
-    const QImage cursor = load(CursorPath(181)).convertToFormat(QImage::Format_ARGB32);
+    const QImage cursor = load(CursorPath(kLimitLineCursor)).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(cursor.isNull());
     EXPECT_EQ(qAlpha(cursor.pixel(0, 0)), 255);
     // Monochrome: every visible pixel is black or white.
@@ -355,10 +353,11 @@ TEST(Resources, CursorHotSpotIsTheArrowTip) {
 
 TEST(Resources, MeshesAreDirectXFiles) {
     struct Mesh {
-        int id;
+        MeshId id;
         const char* header;
     };
-    for (const Mesh& m : {Mesh{319, "xof 0302bin 0032"}, Mesh{320, "xof 0302txt 0032"}}) {
+    for (const Mesh& m :
+         {Mesh{kCardMesh, "xof 0302bin 0032"}, Mesh{kGearMesh, "xof 0302txt 0032"}}) {
         SCOPED_TRACE(m.id);
         QFile f(MeshPath(m.id));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

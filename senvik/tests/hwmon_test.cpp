@@ -3,7 +3,6 @@
 // the chip, which input carries each channel, and that every reading equals
 // what `sensors -u` prints for that input on the same board and configuration.
 #include "senvik/src/hwmon.h"
-#include "app/channels.h"
 #include "senvik/senvik.h"
 #include "senvik/tests/test_files.h"
 #include "tests/support/cannot_run.h"
@@ -521,11 +520,11 @@ TEST_F(HwmonTest, LibraryAppliesSensorsDOfTheSystem) {
     const std::filesystem::path sensorsD = dir_.path() / "sensors.d";
     std::filesystem::create_directory(sensorsD);
     std::filesystem::copy_file(SENVIK_TEST_DATA "/k10temp-nct6775.conf", sensorsD / "board.conf");
+    const std::string recording = SENVIK_TEST_DATA "/k10temp-nct6775.umockdev";
     const RunResult r = RunProgram(
         dir_, {"unshare", "-m", "--propagation", "private", "--", "sh", "-c",
                "mount --bind \"$1\" /etc/sensors.d && shift && exec umockdev-run -d \"$@\"", "sh",
-               sensorsD.string(), SENVIK_TEST_DATA "/k10temp-nct6775.umockdev", "--", SENVIK_PROBE,
-               "--library", SENVIK_LIBRARY});
+               sensorsD.string(), recording, "--", SENVIK_PROBE, "--library", SENVIK_LIBRARY});
     if (r.status != 0 && r.out.empty())
         CANNOT_RUN_HERE() << "no private mount namespace here: " << r.err;
     const Probe probe = ParseProbe(r.out);
@@ -562,7 +561,8 @@ TEST_F(HwmonTest, BoardConfigurationOfTheK10tempNct6775Board) {
 struct HealthyBoard {
     const char* what;
     FakeChip chip;
-    std::vector<std::pair<int, double>> volts;  // channel, the rail's voltage from the pin
+    std::vector<std::pair<int, double>> volts;   // channel, the rail's voltage from the pin
+    std::vector<std::pair<int, double>> others;  // channel, a temperature or fan reading
 };
 
 std::vector<HealthyBoard> HealthyBoards() {
@@ -578,6 +578,11 @@ std::vector<HealthyBoard> HealthyBoards() {
         {SENVIK_P12V, 3.040 * 3.8}, {SENVIK_N12V, 5.14 * 0.567 - 14.91},
         {SENVIK_P5V, 2.950 * 1.68}, {SENVIK_N5V, 3.14 * 0.864 - 7.71},
         {SENVIK_P3V3, 3.312},       {SENVIK_VCORE, 1.744}};
+    // Both temperatures and fans on the chips that have them.
+    const std::vector<std::pair<int, double>> cooling = {{SENVIK_CPU_TEMP, 45.5},
+                                                         {SENVIK_SYS_TEMP, 33.0},
+                                                         {SENVIK_CPU_FAN, 4655},
+                                                         {SENVIK_CHASSIS_FAN, 2870}};
     // ITE: +12V through 30k/10k, the negative rails lifted by 4.096 V.
     const Attributes ite = {{"in0_input", "1744"},    {"in2_input", "3312"},
                             {"in3_input", "2950"},    {"in4_input", "3000"},
@@ -585,8 +590,8 @@ std::vector<HealthyBoard> HealthyBoards() {
                             {"temp1_input", "45500"}, {"temp2_input", "33000"},
                             {"fan1_input", "4655"},   {"fan2_input", "2870"}};
     return {
-        {"W83627HF", IsaChip("w83627hf", 0x290, winbond), winbondVolts},
-        {"W83782D", I2cChip("w83782d", "0-002d", winbond), winbondVolts},
+        {"W83627HF", IsaChip("w83627hf", 0x290, winbond), winbondVolts, cooling},
+        {"W83782D", I2cChip("w83782d", "0-002d", winbond), winbondVolts, cooling},
         {"SiS5595",
          IsaChip("sis5595", 0x290,
                  {{"in0_input", "1744"},
@@ -599,7 +604,8 @@ std::vector<HealthyBoard> HealthyBoards() {
          {{SENVIK_P12V, 3.040 * 3.8},
           {SENVIK_P5V, 2.950 * 1.68},
           {SENVIK_P3V3, 3.312},
-          {SENVIK_VCORE, 1.744}}},
+          {SENVIK_VCORE, 1.744}},
+         {{SENVIK_CPU_TEMP, 45.5}, {SENVIK_CPU_FAN, 4655}, {SENVIK_CHASSIS_FAN, 2870}}},
         {"IT8705",
          IsaChip("it87", 0x290, ite),
          {{SENVIK_P12V, 3.000 * 4.0},
@@ -607,13 +613,15 @@ std::vector<HealthyBoard> HealthyBoards() {
           {SENVIK_P5V, 2.950 * 1.68},
           {SENVIK_N5V, (1 + 120.0 / 56) * 1.202 - 4.096 * 120 / 56},
           {SENVIK_P3V3, 3.312},
-          {SENVIK_VCORE, 1.744}}},
+          {SENVIK_VCORE, 1.744}},
+         cooling},
     };
 }
 
 // The known chips' drivers report the voltage at the pin; without a board
-// configuration of its own the library still reads the rails, and every
-// channel the chip's row monitors lies inside that row's warning range.
+// configuration of its own the library still reads the rails.  (That these
+// figures lie inside the program's warning ranges is the program's test:
+// app/tests/channels_test.cpp.)
 TEST_F(HwmonTest, KnownChipsReadTheirRailsThroughTheReferenceDividers) {
     // A system without any configuration file, and one with the
     // distribution's own file (which has no lines for these chips' inputs).
@@ -635,14 +643,10 @@ TEST_F(HwmonTest, KnownChipsReadTheirRailsThroughTheReferenceDividers) {
                 EXPECT_EQ(probe.present[channel], 1) << "channel " << channel;
                 EXPECT_NEAR(probe.value[channel], volts, 1e-9) << "channel " << channel;
             }
-            const corvane::ChannelTable& row =
-                corvane::kChipDefaults[corvane::ChipIndexFromId(probe.chipId)];
-            for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c) {
-                if (row[c].supported == 0.0)
-                    continue;
-                EXPECT_EQ(probe.present[c], 1) << "channel " << c;
-                EXPECT_GE(probe.value[c], row[c].defaultLower) << "channel " << c;
-                EXPECT_LE(probe.value[c], row[c].defaultUpper) << "channel " << c;
+            // The temperatures and fans the faked chip carries read as set.
+            for (const auto& [channel, reading] : board.others) {
+                EXPECT_EQ(probe.present[channel], 1) << "channel " << channel;
+                EXPECT_NEAR(probe.value[channel], reading, 1e-9) << "channel " << channel;
             }
         }
     }

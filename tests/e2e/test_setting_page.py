@@ -1,6 +1,6 @@
 """The setting page of the real program: spinners stepped with the mouse and
 the keyboard, an interval changed, Apply, and the store, the voltage chart
-and the limit evaluation following; screenshots on three chips."""
+and the limit evaluation following; the rows and boxes of three chips."""
 import os
 import sqlite3
 import time
@@ -22,6 +22,7 @@ APPLY = (D + 5 + 17, 201 + 29)
 PLOT_X, PLOT_Y, PLOT_H = 27, 235, 161
 RED = (255, 0, 0)
 BLACK = (0, 0, 0)
+GREY = (128, 128, 128)  # the value boxes' ground
 
 
 def p12v_row(volts):
@@ -94,16 +95,36 @@ class SettingPageTest(unittest.TestCase):
             s.screenshot(os.path.join(harness.artifacts_dir(), "voltage-page-after-apply.png"))
             self.assertIsNone(s.program.poll())
 
-    def test_screenshots_on_three_chips(self):
-        for chip in ("W83627HF", "SMSC192", "ITE8705"):
+    def test_each_chip_gets_a_row_per_supported_channel_with_the_edited_boxes_only(self):
+        # The supported channels of each chip in channel order: a fan has no
+        # upper box, a temperature no lower one.
+        chips = {
+            "W83627HF": ["P12V", "N12V", "P5V", "P3V3", "VCore", "CpuTemp", "SysTemp", "CpuFan",
+                         "ChassisFan"],
+            "SMSC192": ["P12V", "P5V", "P3V3", "VCore", "CpuTemp", "SysTemp", "CpuFan",
+                        "ChassisFan"],
+            "ITE8705": ["P12V", "P5V", "P3V3", "VCore", "CpuTemp", "SysTemp"],
+        }
+        for chip, channels in chips.items():
             scenario = harness.DEFAULT_SCENARIO.replace("chip = W83627HF", "chip = " + chip)
             with Session(scenario=scenario) as s:
-                self.open_setting_page(s)
-                path = os.path.join(harness.artifacts_dir(), "setting-page-%s.png" % chip.lower())
-                s.screenshot(path)
-                self.assertTrue(os.path.getsize(path) > 0)
-                self.assertIsNone(s.program.poll())
+                _, x, y = self.open_setting_page(s)
+                s.screenshot(os.path.join(harness.artifacts_dir(),
+                                          "setting-page-%s.png" % chip.lower()))
+                row_height = 225 // len(channels) - 1
 
+                def box_shown(row, k):
+                    """The grey inside a value box, clear of its edge and text."""
+                    left = (B if row == 0 else C) + 4 + SPINNER_W
+                    return s.pixel(x + left + 4, y + 201 + row_height * k + 3) == GREY
+
+                for k, channel in enumerate(channels):
+                    with self.subTest(chip=chip, channel=channel):
+                        self.assertEqual(box_shown(0, k), not channel.endswith("Fan"))
+                        self.assertEqual(box_shown(1, k), not channel.endswith("Temp"))
+                # Nothing below the last row.
+                self.assertFalse(box_shown(0, len(channels)) or box_shown(1, len(channels)))
+                self.assertIsNone(s.program.poll())
 
 if __name__ == "__main__":
     harness.main()

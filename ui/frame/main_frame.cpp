@@ -7,10 +7,10 @@
 #include "platform/resident_pages.h"
 #include "platform/trace.h"
 #include "platform/window_activation.h"
-#include "ui/frame/skin.h"
+#include "ui/controls/skin.h"
 #include "ui/frame/tray.h"
 #include "ui/pages/page_factory.h"
-#include "ui/pages/scene_view.h"
+#include "ui/scenes/scene_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,6 +35,8 @@ namespace {
 
 const QColor kDarkBevel(50, 50, 0);
 const QRect kPageArea(20, 60, 480, 366);
+// The Help button's control id, which names it to the tests.
+constexpr int kHelpButtonId = 1008;
 
 // Long enough that closing the window and opening it again at once costs
 // nothing, short enough that the tray soon is back to its own size.
@@ -64,7 +66,7 @@ CMainFrame::CMainFrame(MonitorContext& context)
       charSize_(FixedCharSize()) {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QStringLiteral("Corvane"));
-    setWindowIcon(Icon(kTrayIconNormal));
+    setWindowIcon(Icon(res::kProgramIcon));
     setFixedSize(640, 480);
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (int id = 1; id < static_cast<int>(timers_.size()); ++id) {
@@ -81,11 +83,11 @@ CMainFrame::CMainFrame(MonitorContext& context)
     groupButtons_[1]->SetVisible(true);
     groupButtons_[0]->SetLamp(true);
 
-    helpButton_ = new EllipseButton(516, 100, 100, 38, this, kCmdHelp);
+    helpButton_ = new EllipseButton(516, 100, 100, 38, this, kHelpButtonId);
     helpButton_->SetHitRegion(QRegion(0, 0, 100, 38, QRegion::Ellipse));
-    helpButton_->LoadBitmaps(176, 174, 175);
+    helpButton_->LoadBitmaps(res::kHelpButtonMask, res::kHelpButton, res::kHelpButtonPressed);
     helpButton_->show();
-    connect(helpButton_, &EllipseButton::Command, this, &CMainFrame::OnCommand);
+    connect(helpButton_, &EllipseButton::Clicked, this, [this] { OnCommand(FrameCommand::Help); });
 
     groupButtons_[2] = std::make_unique<GroupButton>(2, 20, 20, this, select);
     groupButtons_[3] = std::make_unique<GroupButton>(3, 400, 20, this, select);
@@ -102,18 +104,21 @@ CMainFrame::CMainFrame(MonitorContext& context)
     connect(sidePanel, &CSceneView::Started, this, &CMainFrame::UpdateIdleTimers);
     sidePanel_ = sidePanel;
 
-    for (int index = 0; index < 8; ++index) {
-        pages_[index] = CreatePage(index, this);
+    // The device library is read once, just before the first page that
+    // lists its classes.
+    bool devicesLoaded = false;
+    for (PageSlot slot : kPageSlots) {
+        if (PageListsDevices(slot) && !devicesLoaded) {
+            LoadDevices();
+            devicesLoaded = true;
+        }
+        pages_[SlotIndex(slot)] = CreatePage(slot, this, &devices_);
     }
-    LoadDevices();
-    for (int index = 8; index < kPageCount; ++index) {
-        pages_[index] = CreatePage(index, this, &devices_);
-    }
-    pages_[0]->Show();
+    Page(PageSlot::Summary)->Show();
 
-    tray_ = new TrayIcon(this, [this](int command) {
-        return command == kCmdShowWarningWindow ? cycle_->WarningLinesEnabled()
-                                                : cycle_->ShutdownPromptEnabled();
+    tray_ = new TrayIcon(this, [this](FrameCommand toggle) {
+        return toggle == FrameCommand::ToggleWarningLines ? cycle_->WarningLinesEnabled()
+                                                          : cycle_->ShutdownPromptEnabled();
     });
     cycle_ = std::make_unique<MonitorCycle>(context_, tray_);
     connect(cycle_.get(), &MonitorCycle::TickNeeded, this, &CMainFrame::UpdateIdleTimers);
@@ -154,20 +159,10 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::LoadDevices() {
     std::string missing;
     std::string loaderError;
-    const SharedLibrary::LoadStatus status = LoadDeviceClasses(&devices_, &missing, &loaderError);
-    if (status == SharedLibrary::LoadStatus::Ok) {
-        return;
-    }
     // No timer runs before the frame is whole (SetTimer), so nothing
-    // reaches this half-built frame while the message box runs its loop.
-    if (status == SharedLibrary::LoadStatus::NotFound) {
-        if (!loaderError.empty()) {
-            std::fprintf(stderr, "corvane: %s\n", loaderError.c_str());
-        }
-        FatalError(QStringLiteral("Libary file DEVRIN.DLL not found!"));
-    }
-    FatalError(QStringLiteral("Libary file DEVRIN.DLL has no entry point %1!")
-                   .arg(QString::fromStdString(missing)));
+    // reaches this half-built frame while a message box runs its loop.
+    RequireLibrary(LoadDeviceClasses(&devices_, &missing, &loaderError), "DEVRIN.DLL", missing,
+                   loaderError);
 }
 
 void CMainFrame::SetTimer(FrameTimer timer, int milliseconds) {
@@ -216,7 +211,7 @@ void CMainFrame::UpdateIdleTimers() {
     // Timers 6 and 7 only refresh what their page shows, and Show reads
     // afresh: while the page is not on show they need not wake the program.
     for (FrameTimer usage : {kDiskUsageTimer, kMemoryUsageTimer}) {
-        const bool onShow = isVisible() && CurrentPageIndex() == usage - 1;
+        const bool onShow = isVisible() && CurrentPageIndex() == PolledPage(usage);
         if (onShow && periods_[usage] > 0) {
             if (!timers_[usage].isActive()) {
                 timers_[usage].start(periods_[usage]);
@@ -242,11 +237,10 @@ void CMainFrame::OnTimer(int id) {
     case kTemperatureTimer:
     case kVoltageTimer:
     case kFanSpeedTimer: {
-        const int page = id == kVoltageTimer ? 1 : id == kTemperatureTimer ? 2 : 3;
         BatchStoreReads();
-        pages_[page]->Poll();
-        if (CurrentPageIndex() == 0) {
-            pages_[0]->Poll();
+        Page(PolledPage(static_cast<FrameTimer>(id)))->Poll();
+        if (CurrentPageIndex() == PageSlot::Summary) {
+            Page(PageSlot::Summary)->Poll();
         }
         cycle_->Evaluate(id == kVoltageTimer       ? ChannelCategory::Voltage
                          : id == kTemperatureTimer ? ChannelCategory::Temperature
@@ -257,7 +251,7 @@ void CMainFrame::OnTimer(int id) {
     case kCpuUsageTimer:
     case kDiskUsageTimer:
     case kMemoryUsageTimer:
-        pages_[id - 1]->Poll();
+        Page(PolledPage(static_cast<FrameTimer>(id)))->Poll();
         break;
     case kTickTimer:
         if (cycle_->NeedsTick()) {
@@ -274,9 +268,9 @@ void CMainFrame::OnTimer(int id) {
 void CMainFrame::paintEvent(QPaintEvent*) {
     if (!artLoaded_) {
         artLoaded_ = true;
-        skin_ = Bitmap(200);
-        pageBackdrop_ = Bitmap(201);
-        basicPicture_ = Bitmap(160);
+        skin_ = Bitmap(res::kSkin);
+        pageBackdrop_ = Bitmap(res::kPageBackdrop);
+        basicPicture_ = Bitmap(res::kBasicPicture);
     }
     QPainter painter(this);
     const int w = width();
@@ -315,7 +309,7 @@ void CMainFrame::paintEvent(QPaintEvent*) {
         painter.drawPixmap(26, 66, basicPicture_);
     }
     painter.setFont(fixedFont_);
-    if (CMonitorPage* page = pages_[CurrentPageIndex()].get()) {
+    if (CMonitorPage* page = Page(CurrentPageIndex())) {
         page->PaintOnFrame(painter);
     }
 }
@@ -369,37 +363,37 @@ void CMainFrame::RefillTabStrip() {
 }
 
 void CMainFrame::SwitchPages() {
-    const int current = CurrentPageIndex();
+    CMonitorPage* current = Page(CurrentPageIndex());
     update(kPageArea);
     for (auto& page : pages_) {
         page->Hide();
     }
-    pages_[current]->Show();
-    pages_[current]->OnActivated();
+    current->Show();
+    current->OnActivated();
     UpdateIdleTimers();
 }
 
-void CMainFrame::OnCommand(int id) {
-    switch (id) {
-    case kCmdHelp:
+void CMainFrame::OnCommand(FrameCommand command) {
+    switch (command) {
+    case FrameCommand::Help:
         OpenHelp();
         break;
-    case kCmdShowWarningWindow:
+    case FrameCommand::ToggleWarningLines:
         cycle_->ToggleWarningLines();
         UpdateIdleTimers();
         break;
-    case kCmdShowShutdownDialog:
+    case FrameCommand::ToggleShutdownPrompt:
         cycle_->ToggleShutdownPrompt();
         break;
-    case kCmdAbout: {
+    case FrameCommand::About: {
         CAboutDialog about(this);
         about.exec();
         break;
     }
-    case kCmdHomePage:
+    case FrameCommand::HomePage:
         RunHomePageCommand();
         break;
-    case kCmdExit:
+    case FrameCommand::Exit:
         tray_->Remove();
         QCoreApplication::exit(0);
         break;
@@ -519,7 +513,7 @@ void CMainFrame::showEvent(QShowEvent* event) {
     // The page on show wrote nothing while the window was away; bring its
     // figures up to date before the window is painted.
     if (built_) {
-        pages_[CurrentPageIndex()]->Show();
+        Page(CurrentPageIndex())->Show();
     }
     UpdateIdleTimers();
 }

@@ -4,8 +4,9 @@
 #define CORVANE_UI_FRAME_MAIN_FRAME_H
 
 #include "app/device_classes.h"
-#include "ui/frame/monitor_page.h"
-#include "ui/frame/navigation.h"
+#include "ui/controls/navigation.h"
+#include "ui/frame/frame_command.h"
+#include "ui/pages/monitor_page.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -39,14 +40,14 @@ public:
     int FixedCharHeight() const override { return charSize_.height(); }
     void SetTimer(FrameTimer timer, int milliseconds) override;
     void InvalidateClient(const QRect& rect) override { update(rect); }
-    int CurrentPageIndex() const override { return CurrentPageIndexFor(mode_, group_, tab_); }
+    PageSlot CurrentPageIndex() const override { return CurrentPageFor(mode_, group_, tab_); }
 
     // The commands of the tray menu, the Help button and the home page.
-    void OnCommand(int id);
+    void OnCommand(FrameCommand command);
     // Restores the window from the tray and raises it above the others.
     void RestoreFromTray();
 
-    CMonitorPage* Page(int index) const override { return pages_[index].get(); }
+    CMonitorPage* Page(PageSlot slot) const override { return pages_[SlotIndex(slot)].get(); }
     MonitorCycle& Cycle() const { return *cycle_; }
     int Mode() const { return mode_; }
     int Group() const { return group_; }
@@ -104,8 +105,8 @@ private:
     EllipseButton* helpButton_ = nullptr;
     PageTabStrip* tabStrip_ = nullptr;
     QWidget* sidePanel_ = nullptr;
-    DeviceClassList devices_;  // shared by pages 8 and 10; outlives them
-    std::array<std::unique_ptr<CMonitorPage>, 13> pages_;
+    DeviceClassList devices_;  // shared by the storage and device pages; outlives them
+    std::array<std::unique_ptr<CMonitorPage>, kPageCount> pages_;
     std::unique_ptr<MonitorCycle> cycle_;
     TrayIcon* tray_ = nullptr;
     QPointer<QMessageBox> failure_;

@@ -2,7 +2,7 @@
 
 #include "monitor/limit_evaluation.h"
 #include "platform/tray_host.h"
-#include "ui/frame/skin.h"
+#include "ui/controls/skin.h"
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
@@ -40,7 +40,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
     auto* icon = new QLabel(this);
     const QRect iconRect = du(11, 17, 20, 20);
     icon->setGeometry(iconRect);
-    icon->setPixmap(Icon(kTrayIconNormal).pixmap(iconRect.size()));
+    icon->setPixmap(Icon(res::kProgramIcon).pixmap(iconRect.size()));
     auto* text = new QLabel(QStringLiteral("Corvane Version 2.3"), this);
     text->setGeometry(du(34, 15, 98, 8).adjusted(0, 0, 0, 2));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -49,11 +49,11 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TrayIcon::TrayIcon(QObject* parent, std::function<bool(int)> checked)
+TrayIcon::TrayIcon(QObject* parent, std::function<bool(FrameCommand)> checked)
     : QObject(parent),
       menu_(new QMenu),
-      normal_(Icon(kTrayIconNormal)),
-      alternate_(Icon(kTrayIconAlternate)),
+      normal_(Icon(res::kProgramIcon)),
+      alternate_(Icon(res::kTrayAlarmIcon)),
       checked_(std::move(checked)) {
     warningAction_ = menu_->addAction(QStringLiteral("Show warning window"));
     warningAction_->setCheckable(true);
@@ -65,11 +65,11 @@ TrayIcon::TrayIcon(QObject* parent, std::function<bool(int)> checked)
     QAction* exit = menu_->addAction(QStringLiteral("Exit"));
 
     connect(warningAction_, &QAction::triggered, this,
-            [this] { emit Command(kCmdShowWarningWindow); });
+            [this] { emit Command(FrameCommand::ToggleWarningLines); });
     connect(shutdownAction_, &QAction::triggered, this,
-            [this] { emit Command(kCmdShowShutdownDialog); });
-    connect(about, &QAction::triggered, this, [this] { emit Command(kCmdAbout); });
-    connect(exit, &QAction::triggered, this, [this] { emit Command(kCmdExit); });
+            [this] { emit Command(FrameCommand::ToggleShutdownPrompt); });
+    connect(about, &QAction::triggered, this, [this] { emit Command(FrameCommand::About); });
+    connect(exit, &QAction::triggered, this, [this] { emit Command(FrameCommand::Exit); });
     connect(menu_, &QMenu::aboutToShow, this, &TrayIcon::UpdateChecks);
 }
 
@@ -150,8 +150,8 @@ void TrayIcon::SetTrayIcon(int iconId) {
 }
 
 void TrayIcon::UpdateChecks() {
-    warningAction_->setChecked(checked_(kCmdShowWarningWindow));
-    shutdownAction_->setChecked(checked_(kCmdShowShutdownDialog));
+    warningAction_->setChecked(checked_(FrameCommand::ToggleWarningLines));
+    shutdownAction_->setChecked(checked_(FrameCommand::ToggleShutdownPrompt));
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 
 #include "monitor/limit_evaluation.h"
 #include "monitor/monitor_cycle.h"
+#include "ui/frame/frame_command.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -19,15 +20,6 @@ class QMenu;
 
 namespace corvane {
 
-enum TrayCommand : int {
-    kCmdShowWarningWindow = 32772,
-    kCmdShowShutdownDialog = 32773,
-    kCmdAbout = 32774,
-    kCmdHomePage = 32775,
-    kCmdExit = 32776,
-    kCmdHelp = 1008,
-};
-
 class CAboutDialog final : public QDialog {
 public:
     explicit CAboutDialog(QWidget* parent);
@@ -37,7 +29,7 @@ class TrayIcon final : public QObject, public TrayIconSink {
     Q_OBJECT
 public:
     // `checks` gives the two menu toggles' states when the menu opens.
-    TrayIcon(QObject* parent, std::function<bool(int command)> checked);
+    TrayIcon(QObject* parent, std::function<bool(FrameCommand toggle)> checked);
     ~TrayIcon() override;
 
     // Shows the icon, now or, where it could not dock yet, once a tray host
@@ -48,7 +40,7 @@ public:
     int CurrentIconId() const { return iconId_; }
 
 signals:
-    void Command(int id);
+    void Command(FrameCommand command);
     // The user activated the icon: a click on a StatusNotifier host, a
     // click or double-click on an XEmbed tray.
     void OpenRequested();
@@ -67,7 +59,7 @@ private:
     QIcon normal_;
     QIcon alternate_;
     int iconId_ = kTrayIconNormal;
-    std::function<bool(int)> checked_;
+    std::function<bool(FrameCommand)> checked_;
 };
 
 }  // namespace corvane

@@ -4,7 +4,7 @@
 #define CORVANE_UI_PAGES_CPU_USAGE_PAGE_H
 
 #include "platform/cpu_usage.h"
-#include "ui/frame/monitor_page.h"
+#include "ui/pages/monitor_page.h"
 
 #include <QString>
 

@@ -48,7 +48,7 @@ std::unique_ptr<QStyle> UseClassicTreeLook(QTreeWidget* tree) {
 CDeviceTreePage::CDeviceTreePage(PageHost* frame, const DeviceClassList& classes, bool storage,
                                  int treeId)
     : CMonitorPage(frame), classes_(classes) {
-    const QPixmap strip(res::BitmapPath(210));
+    const QPixmap strip(res::BitmapPath(res::kDeviceClassIcons));
     for (int n = 0; n < kDeviceIconCount; ++n) {
         if (!strip.isNull()) {
             icons_[n] = QIcon(strip.copy(n * 16, 0, 16, 16));

@@ -4,7 +4,7 @@
 #define CORVANE_UI_PAGES_DEVICE_PAGE_H
 
 #include "app/device_classes.h"
-#include "ui/frame/monitor_page.h"
+#include "ui/pages/monitor_page.h"
 
 #include <QIcon>
 #include <QPointer>

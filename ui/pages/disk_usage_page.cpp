@@ -1,6 +1,6 @@
 #include "ui/pages/disk_usage_page.h"
 
-#include "ui/frame/skin.h"
+#include "ui/controls/skin.h"
 #include "ui/pages/page_canvas.h"
 #include "ui/pages/sensor_page_parts.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/fixed_drives.h"
 #include "platform/proc_file.h"
-#include "ui/frame/monitor_page.h"
+#include "ui/pages/monitor_page.h"
 
 #include <QBrush>
 #include <QRectF>

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <cstdio>
-
 namespace corvane {
 
 const std::array<DmiEntryPoint, 33> kDmiEntryPoints{{
@@ -57,18 +55,8 @@ void ShowLibraryMessage(const char* title, const char* text) {
 DmiLibrary::DmiLibrary() {
     std::string missing;
     std::string loaderError;
-    switch (library_.Load(kDmiLibraryFile, kDmiEntryPoints, &api_, &missing, &loaderError)) {
-    case SharedLibrary::LoadStatus::Ok:
-        break;
-    case SharedLibrary::LoadStatus::NotFound:
-        if (!loaderError.empty()) {
-            std::fprintf(stderr, "corvane: %s\n", loaderError.c_str());
-        }
-        FatalError(QStringLiteral("Libary file TABULO.DLL not found!"));
-    case SharedLibrary::LoadStatus::MissingEntryPoint:
-        FatalError(QStringLiteral("Libary file TABULO.DLL has no entry point %1!")
-                       .arg(QString::fromStdString(missing)));
-    }
+    RequireLibrary(library_.Load(kDmiLibraryFile, kDmiEntryPoints, &api_, &missing, &loaderError),
+                   "TABULO.DLL", missing, loaderError);
     api_.setMessageHandler(&ShowLibraryMessage);
 }
 

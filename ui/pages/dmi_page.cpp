@@ -163,7 +163,7 @@ void CDmiPage::Build(const std::optional<DmiTreeData>& data) {
     }
 
     // Eight 16 x 16 images side by side; the branches use the first six.
-    QPixmap strip(res::BitmapPath(211));
+    QPixmap strip(res::BitmapPath(res::kDmiBranchIcons));
     std::array<QIcon, 6> icons;
     for (int k = 0; k < 6 && !strip.isNull(); ++k) {
         icons[k] = QIcon(strip.copy(16 * k, 0, 16, 16));

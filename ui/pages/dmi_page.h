@@ -3,8 +3,8 @@
 #ifndef CORVANE_UI_PAGES_DMI_PAGE_H
 #define CORVANE_UI_PAGES_DMI_PAGE_H
 
-#include "ui/frame/monitor_page.h"
 #include "ui/pages/dmi_library.h"
+#include "ui/pages/monitor_page.h"
 
 #include <array>
 #include <memory>

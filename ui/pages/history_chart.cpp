@@ -18,13 +18,12 @@ namespace corvane {
 
 namespace {
 
-constexpr int kCursorId = 181;
 constexpr double kCpuUsageUpperLimit = 100.0;
 constexpr double kCpuUsageLowerLimit = -1.0;
 constexpr int kLineHeight = 4;
 
 QCursor LimitLineCursor() {
-    QPixmap picture(res::CursorPath(kCursorId));
+    QPixmap picture(res::CursorPath(res::kLimitLineCursor));
     return picture.isNull() ? QCursor(Qt::SizeVerCursor) : QCursor(picture, 0, 0);
 }
 

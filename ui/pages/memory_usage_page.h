@@ -4,7 +4,7 @@
 #define CORVANE_UI_PAGES_MEMORY_USAGE_PAGE_H
 
 #include "platform/memory_status.h"
-#include "ui/frame/monitor_page.h"
+#include "ui/pages/monitor_page.h"
 
 #include <QBrush>
 #include <QPoint>

@@ -28,7 +28,10 @@ QString FormatGrouped(double value) {
 }
 
 CPageCanvas::CPageCanvas(QWidget* mainWindow, const QRect& geometry, int id, DrawFunction draw)
-    : QFrame(mainWindow), id_(id), draw_(std::move(draw)), backdrop_(res::BitmapPath(201)) {
+    : QFrame(mainWindow),
+      id_(id),
+      draw_(std::move(draw)),
+      backdrop_(res::BitmapPath(res::kPageBackdrop)) {
     hide();
     setGeometry(geometry);
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);

@@ -19,7 +19,7 @@ namespace corvane {
 // of three digits from the right: 1234567 -> "1,234,567".
 QString FormatGrouped(double value);
 
-// Where the page backdrop (bitmap 201) lies in the main window.
+// Where the page backdrop (res::kPageBackdrop) lies in the main window.
 inline constexpr QPoint kPageBackdropOrigin{20, 60};
 
 // A sunken panel in the main window whose client area the owner page draws

@@ -12,39 +12,68 @@
 #include "ui/pages/temperature_page.h"
 #include "ui/pages/voltage_page.h"
 
+#include <array>
+
 namespace corvane {
 
-std::unique_ptr<CMonitorPage> CreatePage(int index, PageHost* frame,
+namespace {
+
+using PageMaker = std::unique_ptr<CMonitorPage> (*)(PageHost* frame,
+                                                    const DeviceClassList& devices);
+
+template <typename Page>
+std::unique_ptr<CMonitorPage> Make(PageHost* frame, const DeviceClassList& /*devices*/) {
+    return std::make_unique<Page>(frame);
+}
+
+template <typename Page>
+std::unique_ptr<CMonitorPage> MakeListing(PageHost* frame, const DeviceClassList& devices) {
+    return std::make_unique<Page>(frame, devices);
+}
+
+struct SlotPage {
+    PageSlot slot;
+    PageMaker make;
+    bool listsDevices;
+};
+
+// In slot order.
+constexpr std::array<SlotPage, kPageCount> kSlotPages{{
+    {PageSlot::Summary, &Make<CSummaryPage>, false},
+    {PageSlot::Voltage, &Make<CVoltagePage>, false},
+    {PageSlot::Temperature, &Make<CTemperaturePage>, false},
+    {PageSlot::FanSpeed, &Make<CFanSpeedPage>, false},
+    {PageSlot::CpuUsage, &Make<CCpuUsagePage>, false},
+    {PageSlot::DiskUsage, &Make<CDiskUsagePage>, false},
+    {PageSlot::MemoryUsage, &Make<CMemoryUsagePage>, false},
+    {PageSlot::Setting, &Make<CSettingPage>, false},
+    {PageSlot::Storage, &MakeListing<CStoragePage>, true},
+    {PageSlot::MemoryModule, &Make<CMemoryModulePage>, false},
+    {PageSlot::Device, &MakeListing<CDevicePage>, true},
+    {PageSlot::Dmi, &Make<CDmiPage>, false},
+    {PageSlot::Spare, &Make<CEmptyPage>, false},
+}};
+
+constexpr bool InSlotOrder() {
+    for (int index = 0; index < kPageCount; ++index) {
+        if (SlotIndex(kSlotPages[index].slot) != index) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(InSlotOrder(), "kSlotPages lists every slot once, in slot order");
+
+const SlotPage& Entry(PageSlot slot) { return kSlotPages[SlotIndex(slot)]; }
+
+}  // namespace
+
+bool PageListsDevices(PageSlot slot) { return Entry(slot).listsDevices; }
+
+std::unique_ptr<CMonitorPage> CreatePage(PageSlot slot, PageHost* frame,
                                          const DeviceClassList* devices) {
     static const DeviceClassList kNoDevices;
-    switch (index) {
-    case 0:
-        return std::make_unique<CSummaryPage>(frame);
-    case 1:
-        return std::make_unique<CVoltagePage>(frame);
-    case 2:
-        return std::make_unique<CTemperaturePage>(frame);
-    case 3:
-        return std::make_unique<CFanSpeedPage>(frame);
-    case 4:
-        return std::make_unique<CCpuUsagePage>(frame);
-    case 5:
-        return std::make_unique<CDiskUsagePage>(frame);
-    case 6:
-        return std::make_unique<CMemoryUsagePage>(frame);
-    case 7:
-        return std::make_unique<CSettingPage>(frame);
-    case 8:
-        return std::make_unique<CStoragePage>(frame, devices ? *devices : kNoDevices);
-    case 9:
-        return std::make_unique<CMemoryModulePage>(frame);
-    case 10:
-        return std::make_unique<CDevicePage>(frame, devices ? *devices : kNoDevices);
-    case 11:
-        return std::make_unique<CDmiPage>(frame);
-    default:
-        return std::make_unique<CEmptyPage>(frame);
-    }
+    return Entry(slot).make(frame, devices ? *devices : kNoDevices);
 }
 
 }  // namespace corvane

@@ -1,20 +1,23 @@
-// page_factory.h - the thirteen pages of the main frame, by index.
+// page_factory.h - the pages of the main frame, one per slot.
 #ifndef CORVANE_UI_PAGES_PAGE_FACTORY_H
 #define CORVANE_UI_PAGES_PAGE_FACTORY_H
 
 #include "app/device_classes.h"
-#include "ui/frame/monitor_page.h"
+#include "ui/pages/monitor_page.h"
+#include "ui/pages/page_slot.h"
 
 #include <memory>
 
 namespace corvane {
 
-inline constexpr int kPageCount = 13;
+// Whether the page in `slot` lists the device classes (the storage and
+// device pages).
+bool PageListsDevices(PageSlot slot);
 
-// Creates page `index` (0..12) for `frame`.  Slots whose page is not built
-// yet hold an empty page.  The storage and device pages (8 and 10) list
-// `devices`, which must outlive them; without it they are empty.
-std::unique_ptr<CMonitorPage> CreatePage(int index, PageHost* frame,
+// Creates the page of `slot` for `frame`; the spare slot holds an empty
+// page.  The pages that list devices read `devices`, which must outlive
+// them; without it they are empty.
+std::unique_ptr<CMonitorPage> CreatePage(PageSlot slot, PageHost* frame,
                                          const DeviceClassList* devices = nullptr);
 
 }  // namespace corvane

@@ -6,8 +6,8 @@
 
 #include "app/channels.h"
 #include "app/monitor_settings.h"
-#include "ui/frame/monitor_page.h"
 #include "ui/pages/chart_mapping.h"
+#include "ui/pages/monitor_page.h"
 
 #include <QColor>
 #include <QString>

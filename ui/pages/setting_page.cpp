@@ -1,8 +1,8 @@
 #include "ui/pages/setting_page.h"
 
 #include "app/monitor_context.h"
-#include "ui/frame/navigation.h"
-#include "ui/frame/skin.h"
+#include "ui/controls/navigation.h"
+#include "ui/controls/skin.h"
 #include "ui/pages/chart_mapping.h"
 #include "ui/pages/history_chart.h"
 #include "ui/pages/sensor_page_parts.h"
@@ -10,17 +10,13 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QWheelEvent>
 
 #include <array>
 #include <cmath>
@@ -39,8 +35,6 @@ constexpr std::array<const char*, 3> kCategoryNames{"Voltage", "Temperature", "F
 
 // Wide enough for a mouse, narrow enough to leave the value readable.
 constexpr int kSpinnerWidth = 16;
-constexpr int kRepeatDelay = 400;
-constexpr int kRepeatInterval = 80;
 
 void Colour(QWidget* widget, const QColor& text) {
     QPalette palette = widget->palette();
@@ -55,6 +49,22 @@ void Colour(QWidget* widget, const QColor& text) {
 }
 
 QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
+
+// The sensor page of each category (in category order) and the channel of
+// its first chart: chart k of the page edits channel firstChannel + k.
+struct CategoryPage {
+    PageSlot slot;
+    int firstChannel;
+};
+constexpr std::array<CategoryPage, 3> kCategoryPages{{
+    {PageSlot::Voltage, P12V},
+    {PageSlot::Temperature, CpuTemp},
+    {PageSlot::FanSpeed, CpuFan},
+}};
+
+const CategoryPage& PageOf(ChannelCategory category) {
+    return kCategoryPages[static_cast<int>(category)];
+}
 
 int SupportedCount(const ChannelTable& channels) {
     int n = 0;
@@ -111,143 +121,37 @@ QString LimitValidationMessage(const WorkingValues& values) {
 SettingLayout SettingLayout::For(int charWidth, int supportedCount) {
     SettingLayout layout{};
     const int w = charWidth;
-    layout.w = w;
-    layout.n = std::max(1, supportedCount);
-    layout.M = (297 - 36 * w) / 2 + 24;
-    layout.A = 15 * w + 30;
-    layout.B = 15 * w + 55;
-    layout.C = 16 * w + 147;
-    layout.D = layout.C + 3 * w + 92;
-    layout.rowHeight = 225 / layout.n - 1;
+    layout.charWidth = w;
+    layout.rows = std::max(1, supportedCount);
+    layout.intervalLeft = (297 - 36 * w) / 2 + 24;
+    layout.checkColumnLeft = 15 * w + 30;
+    layout.upperGroupLeft = 15 * w + 55;
+    layout.lowerGroupLeft = 16 * w + 147;
+    layout.buttonColumnLeft = layout.lowerGroupLeft + 3 * w + 92;
+    layout.rowHeight = 225 / layout.rows - 1;
     return layout;
 }
 
-UpDownControl::UpDownControl(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::StrongFocus);
-    repeat_.setInterval(kRepeatDelay);
-    connect(&repeat_, &QTimer::timeout, this, [this] {
-        repeat_.setInterval(kRepeatInterval);
-        Step(held_);
-    });
-}
-
-void UpDownControl::SetRange(int minimum, int maximum) {
-    minimum_ = minimum;
-    maximum_ = std::max(minimum, maximum);
-    SetPosition(position_);
-}
-
-void UpDownControl::SetPosition(int position) {
-    position_ = std::clamp(position, minimum_, maximum_);
-}
-
-void UpDownControl::Step(int delta) {
-    SetPosition(position_ + delta);
-    emit Stepped(position_);
-}
-
-void UpDownControl::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const int half = height() / 2;
-    const QRect halves[2] = {QRect(0, 0, width(), half), QRect(0, half, width(), height() - half)};
-    for (int i = 0; i < 2; ++i) {
-        const QRect& r = halves[i];
-        const bool down = held_ == (i == 0 ? 1 : -1);
-        painter.fillRect(r, down ? QColor(96, 96, 96) : QColor(176, 176, 176));
-        painter.setPen(down ? QColor(40, 40, 40) : QColor(230, 230, 230));
-        painter.drawLine(r.topLeft(), r.topRight());
-        painter.drawLine(r.topLeft(), r.bottomLeft());
-        painter.setPen(down ? QColor(230, 230, 230) : QColor(40, 40, 40));
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
-        painter.drawLine(r.topRight(), r.bottomRight());
-
-        const int size = std::max(2, std::min(r.width() - 6, r.height() - 4) / 2);
-        const QPointF centre = QRectF(r).center();
-        QPainterPath arrow;
-        const double tip = i == 0 ? -size / 2.0 : size / 2.0;
-        arrow.moveTo(centre.x(), centre.y() + tip);
-        arrow.lineTo(centre.x() - size, centre.y() - tip);
-        arrow.lineTo(centre.x() + size, centre.y() - tip);
-        arrow.closeSubpath();
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.fillPath(arrow, QColor(0, 0, 0));
-        painter.setRenderHint(QPainter::Antialiasing, false);
-    }
-    if (hasFocus()) {
-        painter.setPen(QPen(QColor(255, 255, 0), 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-}
-
-void UpDownControl::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        return;
-    }
-    setFocus(Qt::MouseFocusReason);
-    held_ = event->position().y() < height() / 2.0 ? 1 : -1;
-    update();
-    Step(held_);
-    repeat_.setInterval(kRepeatDelay);
-    repeat_.start();
-}
-
-void UpDownControl::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        return;
-    }
-    repeat_.stop();
-    held_ = 0;
-    update();
-}
-
-void UpDownControl::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Up:
-        Step(1);
-        break;
-    case Qt::Key_Down:
-        Step(-1);
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-        break;
-    }
-}
-
-void UpDownControl::wheelEvent(QWheelEvent* event) {
-    const int dy = event->angleDelta().y();
-    if (dy != 0) {
-        Step(dy > 0 ? 1 : -1);
-    }
-    event->accept();
-}
-
-void UpDownControl::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void UpDownControl::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    repeat_.stop();
-    held_ = 0;
-    update();
-}
-
 CSettingPage::CSettingPage(PageHost* frame) : CMonitorPage(frame) {
-    QWidget* parent = frame->ClientArea();
-    const ChannelTable& channels = frame->Context().channels;
-    layout_ = SettingLayout::For(frame->FixedCharWidth(), SupportedCount(channels));
-    const SettingLayout& L = layout_;
-    const int w = L.w;
+    layout_ =
+        SettingLayout::For(frame->FixedCharWidth(), SupportedCount(frame->Context().channels));
+    CreateIntervalRows();
+    CreateGroups();
+    CreateChannelRows();
+    CreateButtons();
+}
 
+void CSettingPage::CreateIntervalRows() {
+    QWidget* parent = frame_->ClientArea();
+    const SettingLayout& L = layout_;
+    const int w = L.charWidth;
     for (int i = 0; i < 3; ++i) {
         // A slider draws no edge of its own: a sunken frame gives it one.
         auto* edge = new QFrame(parent);
         edge->hide();
         edge->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         edge->setLineWidth(1);
-        edge->setGeometry(L.M + 32 * w, 123 + 22 * i, 150, 20);
+        edge->setGeometry(L.intervalLeft + 32 * w, 123 + 22 * i, 150, 20);
         Colour(edge, kBoxText);
         auto* slider = new QSlider(Qt::Horizontal, edge);
         StyleControl(slider);
@@ -264,11 +168,11 @@ CSettingPage::CSettingPage(PageHost* frame) : CMonitorPage(frame) {
         auto* readOut = new QLineEdit(parent);
         readOut->setObjectName(ControlName(kIntervalReadOutId + i));
         readOut->hide();
-        readOut->setGeometry(L.M + 32 * w + 152, 124 + 22 * i, 25, 18);
+        readOut->setGeometry(L.intervalLeft + 32 * w + 152, 124 + 22 * i, 25, 18);
         readOut->setReadOnly(true);
         readOut->setFocusPolicy(Qt::NoFocus);
         readOut->setAlignment(Qt::AlignCenter);
-        readOut->setFont(frame->FixedFont());
+        readOut->setFont(frame_->FixedFont());
         readOut->setFrame(false);
         readOut->setTextMargins(0, 0, 0, 0);
         readOut->setContentsMargins(0, 0, 0, 0);
@@ -278,16 +182,21 @@ CSettingPage::CSettingPage(PageHost* frame) : CMonitorPage(frame) {
                            "#404040; padding: 0px; color: #ffff00; background: #808080; }"));
         readOuts_[i] = readOut;
     }
+}
 
-    const QRect groupRects[3] = {QRect(L.A, 186, 23, 234), QRect(L.B, 186, w + 90, 234),
-                                 QRect(L.C, 186, 3 * w + 90, 234)};
+void CSettingPage::CreateGroups() {
+    const SettingLayout& L = layout_;
+    const int w = L.charWidth;
+    const QRect groupRects[3] = {QRect(L.checkColumnLeft, 186, 23, 234),
+                                 QRect(L.upperGroupLeft, 186, w + 90, 234),
+                                 QRect(L.lowerGroupLeft, 186, 3 * w + 90, 234)};
     const char* groupTitles[3] = {"", "Upper limit", "Lower limit"};
     for (int i = 0; i < 3; ++i) {
-        auto* group = new QGroupBox(QString::fromLatin1(groupTitles[i]), parent);
+        auto* group = new QGroupBox(QString::fromLatin1(groupTitles[i]), frame_->ClientArea());
         group->setObjectName(ControlName(kSettingGroupId + i));
         group->hide();
         group->setGeometry(groupRects[i]);
-        group->setFont(frame->FixedFont());
+        group->setFont(frame_->FixedFont());
         // Hollow: the page's texts drawn on the window show through.
         group->setAutoFillBackground(false);
         // The red title on a dark tab of its own, so it stays readable on the
@@ -299,23 +208,30 @@ CSettingPage::CSettingPage(PageHost* frame) : CMonitorPage(frame) {
             " left: 5px; padding: 0px 2px; background: #2b2e34; }"));
         groups_[i] = group;
     }
+}
 
+void CSettingPage::CreateChannelRows() {
+    QWidget* parent = frame_->ClientArea();
+    const ChannelTable& channels = frame_->Context().channels;
+    const SettingLayout& L = layout_;
+    // Every supported channel gets both rows' controls, the excluded row's
+    // too; they stay hidden.
     for (int row = kUpper; row <= kLower; ++row) {
         int k = 0;
         for (int c = 0; c < kChannelCount; ++c) {
             if (channels[c].supported == 0.0) {
                 continue;
             }
-            const int top = L.RowTop(k);
             if (row == kUpper) {
                 auto* box = new QCheckBox(parent);
                 box->setObjectName(ControlName(kCheckBoxId + c));
                 box->hide();
-                box->setGeometry(L.A + 5, 195 + L.rowHeight * k + L.rowHeight / 2, 12, 12);
+                box->setGeometry(L.checkColumnLeft + 5, 195 + L.rowHeight * k + L.rowHeight / 2, 12,
+                                 12);
                 Colour(box, kBoxText);
                 checkBoxes_[c] = box;
             }
-            const QRect cell((row == kUpper ? L.B : L.C) + 4, top, 80, L.rowHeight - 1);
+            const QRect cell(L.GroupLeft(row) + 4, L.RowTop(k), 80, L.rowHeight - 1);
 
             auto* value = new QLabel(parent);
             value->setObjectName(ControlName(kValueBoxId + 10 * row + c));
@@ -324,7 +240,7 @@ CSettingPage::CSettingPage(PageHost* frame) : CMonitorPage(frame) {
             value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             value->setLineWidth(1);
             value->setAlignment(Qt::AlignCenter);
-            value->setFont(frame->FixedFont());
+            value->setFont(frame_->FixedFont());
             Colour(value, kBoxText);
             valueBoxes_[10 * row + c] = value;
 
@@ -336,24 +252,32 @@ CSettingPage::CSettingPage(PageHost* frame) : CMonitorPage(frame) {
             connect(spinner, &UpDownControl::Stepped, this,
                     [this, row, c](int position) { OnSpinnerStepped(row, c, position); });
             spinners_[10 * row + c] = spinner;
+            // A click on the value focuses the row's spinner, so the arrow
+            // keys step the row the user pointed at, not the last one stepped.
+            value->setFocusPolicy(Qt::ClickFocus);
+            value->setFocusProxy(spinner);
             ++k;
         }
     }
+}
 
+void CSettingPage::CreateButtons() {
+    QWidget* parent = frame_->ClientArea();
     const QRegion ellipse(0, 0, 35, 58, QRegion::Ellipse);
-    const QRect applyRect = L.ApplyButton();
-    const QRect defaultRect = L.DefaultButton();
+    const QRect applyRect = layout_.ApplyButton();
+    const QRect defaultRect = layout_.DefaultButton();
     applyButton_ = new EllipseButton(applyRect.x(), applyRect.y(), 35, 58, parent, kApplyButtonId);
     applyButton_->SetHitRegion(ellipse);
-    applyButton_->LoadBitmaps(205, 207, 206);
+    applyButton_->LoadBitmaps(res::kSettingButtonMask, res::kApplyButton, res::kApplyButtonPressed);
     applyButton_->setToolTip(QStringLiteral("Apply"));
-    connect(applyButton_, &EllipseButton::Command, this, [this] { Apply(); });
+    connect(applyButton_, &EllipseButton::Clicked, this, &CSettingPage::Apply);
     defaultButton_ =
         new EllipseButton(defaultRect.x(), defaultRect.y(), 35, 58, parent, kDefaultButtonId);
     defaultButton_->SetHitRegion(ellipse);
-    defaultButton_->LoadBitmaps(205, 209, 208);
+    defaultButton_->LoadBitmaps(res::kSettingButtonMask, res::kDefaultButton,
+                                res::kDefaultButtonPressed);
     defaultButton_->setToolTip(QStringLiteral("Default"));
-    connect(defaultButton_, &EllipseButton::Command, this, [this] { Default(); });
+    connect(defaultButton_, &EllipseButton::Clicked, this, &CSettingPage::Default);
 }
 
 CSettingPage::~CSettingPage() {
@@ -418,7 +342,9 @@ void CSettingPage::OnActivated() {
             const QSignalBlocker quiet(sliders_[i]);
             sliders_[i]->setValue(TruncToInt(working_[i][0]));
         }
-        readOuts_[i]->setText(FormatC("%d", TruncToInt(working_[i][0])));
+        // The read-out says what the slider shows: a stored interval beyond
+        // the slider's range must not read as a figure the slider cannot show.
+        readOuts_[i]->setText(FormatC("%d", sliders_[i]->value()));
         sliderEdges_[i]->show();
         readOuts_[i]->show();
         groups_[i]->show();
@@ -479,10 +405,10 @@ void CSettingPage::PaintOnFrame(QPainter& painter) {
     for (int i = 0; i < 3; ++i) {
         const QString label = FormatC("%s monitoring intervals", kCategoryNames[i]);
         const int y = 123 + 22 * i + (22 - h) / 2;
-        DrawPageText(painter, font, QPoint(L.M + (w * (32 - label.size())) / 2, y), label,
-                     kPageTextBlue);
-        DrawPageText(painter, font, QPoint(L.M + 32 * w + 177, y), QStringLiteral("secs"),
-                     kPageTextBlue);
+        DrawPageText(painter, font, QPoint(L.intervalLeft + (w * (32 - label.size())) / 2, y),
+                     label, kPageTextBlue);
+        DrawPageText(painter, font, QPoint(L.intervalLeft + 32 * w + 177, y),
+                     QStringLiteral("secs"), kPageTextBlue);
     }
     int k = 0;
     for (int c = 0; c < kChannelCount; ++c) {
@@ -494,7 +420,7 @@ void CSettingPage::PaintOnFrame(QPainter& painter) {
         DrawPageText(painter, font, QPoint(28 + (15 - name.size()) * w, y), name, kPageTextBlue);
         for (int row = kUpper; row <= kLower; ++row) {
             if (!LimitRowExcluded(row, c)) {
-                DrawPageText(painter, font, QPoint((row == kUpper ? L.B : L.C) + 86, y),
+                DrawPageText(painter, font, QPoint(L.GroupLeft(row) + 86, y),
                              QLatin1String(kLimitEditing[c].unit), kPageTextBlue);
             }
         }
@@ -531,12 +457,10 @@ namespace {
 
 // The page (1 voltage, 2 temperature, 3 fan speed) and chart that hold a
 // channel's limits.
-std::pair<int, int> LimitPageAndChart(int c) {
-    const ChannelCategory category = CategoryOf(c);
-    const int pageIndex = category == ChannelCategory::Voltage       ? 1
-                          : category == ChannelCategory::Temperature ? 2
-                                                                     : 3;
-    return {pageIndex, pageIndex == 1 ? c : pageIndex == 2 ? c - CpuTemp : c - CpuFan};
+// The page and chart that edit channel c's limits.
+std::pair<PageSlot, int> LimitPageAndChart(int c) {
+    const CategoryPage& sensorPage = PageOf(CategoryOf(c));
+    return {sensorPage.slot, c - sensorPage.firstChannel};
 }
 
 // After an Apply the store refused: the check flags, the pages' intervals
@@ -561,13 +485,13 @@ void RestoreStoredSettings(PageHost& frame) {
     // holds already: it is dropped, not written again.
     settings.BeginWrites();
     for (int i = 0; i < 3; ++i) {
-        if (CMonitorPage* page = frame.Page(1 + i)) {
+        if (CMonitorPage* page = frame.Page(kCategoryPages[i].slot)) {
             page->SetInterval(intervals[i]);
         }
     }
     for (int c = 0; c < kChannelCount; ++c) {
-        const auto [pageIndex, chartIndex] = LimitPageAndChart(c);
-        if (CMonitorPage* page = frame.Page(pageIndex)) {
+        const auto [slot, chartIndex] = LimitPageAndChart(c);
+        if (CMonitorPage* page = frame.Page(slot)) {
             page->SetLimits(chartIndex, limits[c][kUpper], limits[c][kLower]);
         }
     }
@@ -591,10 +515,9 @@ void CSettingPage::Apply() {
         context.settings.WriteSetting(ChannelItem(c), kChecked, checked);
     }
 
-    // Pages 1 to 3 take the intervals and limits of voltage, temperature
-    // and fan speed.
+    // The sensor pages take the intervals and limits of their category.
     for (int i = 0; i < 3; ++i) {
-        if (CMonitorPage* page = frame_->Page(1 + i)) {
+        if (CMonitorPage* page = frame_->Page(kCategoryPages[i].slot)) {
             page->SetInterval(TruncToInt(working_[i][0]));
         }
     }
@@ -604,8 +527,8 @@ void CSettingPage::Apply() {
     const QString message = LimitValidationMessage(working_);
     if (message.isEmpty()) {
         for (int c = 0; c < kChannelCount; ++c) {
-            const auto [pageIndex, chartIndex] = LimitPageAndChart(c);
-            if (CMonitorPage* page = frame_->Page(pageIndex)) {
+            const auto [slot, chartIndex] = LimitPageAndChart(c);
+            if (CMonitorPage* page = frame_->Page(slot)) {
                 const auto& limits = working_[ChannelItem(c)];
                 page->SetLimits(chartIndex, limits[kUpper], limits[kLower]);
             }

@@ -6,12 +6,12 @@
 
 #include "app/channels.h"
 #include "app/monitor_settings.h"
-#include "ui/frame/monitor_page.h"
+#include "ui/pages/monitor_page.h"
+#include "ui/pages/up_down_control.h"
 
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -70,55 +70,27 @@ using WorkingValues = std::array<std::array<double, 2>, kSettingItems>;
 // all ten are in order.
 QString LimitValidationMessage(const WorkingValues& values);
 
-// Positions on the main window for a fixed-pitch character width w and n
-// supported channels (n >= 1).
+// Positions on the main window for a fixed-pitch character width and the
+// number of supported channels, one row each (at least one).  The letters
+// are the ones the layout formulas have always used.
 struct SettingLayout {
-    int w, n;
-    int M, A, B, C, D;
-    int rowHeight;
+    int charWidth;         // w
+    int rows;              // n
+    int intervalLeft;      // M: the interval rows
+    int checkColumnLeft;   // A: the check-box column
+    int upperGroupLeft;    // B: the "Upper limit" group
+    int lowerGroupLeft;    // C: the "Lower limit" group
+    int buttonColumnLeft;  // D: Apply and Default
+    int rowHeight;         // rh
 
     static SettingLayout For(int charWidth, int supportedCount);
+    // The top of channel row k, 0 for the first supported channel.
     int RowTop(int k) const { return 201 + rowHeight * k; }
-    QRect ApplyButton() const { return {D + 5, 201, 35, 58}; }
-    QRect DefaultButton() const { return {D + 5, 201 + rowHeight * n - 58, 35, 58}; }
-};
-
-// A small up-down control: an up and a down arrow over a position within
-// its range.  The mouse (held down it repeats), the arrow keys and the
-// wheel step it; each step is reported, even one that stops at the end of
-// the range.
-class UpDownControl final : public QWidget {
-    Q_OBJECT
-public:
-    explicit UpDownControl(QWidget* parent);
-
-    void SetRange(int minimum, int maximum);
-    // Kept within the range; reports nothing.
-    void SetPosition(int position);
-    int Position() const { return position_; }
-    int Minimum() const { return minimum_; }
-    int Maximum() const { return maximum_; }
-    // One step as the user makes it: +1 up, -1 down.
-    void Step(int delta);
-
-signals:
-    void Stepped(int position);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    int minimum_ = 0;
-    int maximum_ = 100;
-    int position_ = 0;
-    int held_ = 0;  // +1 up or -1 down while the mouse holds an arrow
-    QTimer repeat_;
+    int GroupLeft(int row) const { return row == kUpper ? upperGroupLeft : lowerGroupLeft; }
+    QRect ApplyButton() const { return {buttonColumnLeft + 5, 201, 35, 58}; }
+    QRect DefaultButton() const {
+        return {buttonColumnLeft + 5, 201 + rowHeight * rows - 58, 35, 58};
+    }
 };
 
 class CSettingPage final : public CMonitorPage {
@@ -153,6 +125,12 @@ public:
     QMessageBox* ValidationBox() const { return validationBox_; }
 
 private:
+    // The construction, part by part; every control starts hidden.
+    void CreateIntervalRows();
+    void CreateGroups();
+    void CreateChannelRows();
+    void CreateButtons();
+
     bool Supported(int channel) const;
     bool Edited(int row, int channel) const;
     // A spinner stepped: its value becomes the working limit.

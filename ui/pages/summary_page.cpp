@@ -1,8 +1,9 @@
 #include "ui/pages/summary_page.h"
 
 #include "app/monitor_context.h"
-#include "ui/pages/scene_view.h"
 #include "ui/pages/sensor_page_parts.h"
+#include "ui/scenes/scene_view.h"
+#include "ui/scenes/summary_scene_shape.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -114,12 +115,6 @@ int NextSelectorIndex(SelectorKind kind, int index) {
     return (index + 1) % 2;
 }
 
-QPolygon SummarySceneShape() {
-    return QPolygon({QPoint(0, 0), QPoint(0, 52), QPoint(51, 171), QPoint(424, 171),
-                     QPoint(467, 61), QPoint(467, 0), QPoint(435, 0), QPoint(435, 63),
-                     QPoint(295, 63), QPoint(295, 0)});
-}
-
 QString ComputerNameText() { return QStringLiteral("Computer name: ") + HostName(); }
 QString UserNameText() { return QStringLiteral("Current user name: ") + EffectiveUserName(); }
 
@@ -138,8 +133,7 @@ CSelectorButton::CSelectorButton(SelectorKind kind, PageHost* frame, QWidget* pa
         setAccessibleName(Label());
         update();
     });
-    connect(this, &QAbstractButton::clicked, this,
-            [this] { emit Command(kSelectorCommandIds[kind_]); });
+    connect(this, &QAbstractButton::clicked, this, [this] { emit Clicked(kind_); });
 }
 
 void CSelectorButton::paintEvent(QPaintEvent*) {
@@ -188,8 +182,8 @@ CSummaryPage::CSummaryPage(PageHost* frame) : CMonitorPage(frame) {
 
     for (SelectorKind kind : {kVoltageSelector, kTemperatureSelector, kFanSelector}) {
         auto* button = new CSelectorButton(kind, frame, client);
-        button->setObjectName(QStringLiteral("selector%1").arg(kSelectorCommandIds[kind]));
-        connect(button, &CSelectorButton::Command, this, &CSummaryPage::OnCommand);
+        button->setObjectName(QStringLiteral("selector%1").arg(kSelectorControlIds[kind]));
+        connect(button, &CSelectorButton::Clicked, this, &CSummaryPage::OnSelectorClicked);
         selectors_[kind] = button;
     }
 
@@ -253,11 +247,7 @@ void CSummaryPage::Hide() {
 
 void CSummaryPage::Poll() { frame_->InvalidateClient(kValueBox); }
 
-void CSummaryPage::OnCommand(int id) {
-    if (id >= kSelectorCommandIds.front() && id <= kSelectorCommandIds.back()) {
-        Poll();
-    }
-}
+void CSummaryPage::OnSelectorClicked(SelectorKind /*kind*/) { Poll(); }
 
 void CSummaryPage::PaintOnFrame(QPainter& painter) {
     painter.save();

@@ -6,7 +6,7 @@
 #define CORVANE_UI_PAGES_SUMMARY_PAGE_H
 
 #include "app/channels.h"
-#include "ui/frame/monitor_page.h"
+#include "ui/pages/monitor_page.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -26,11 +26,9 @@ class CSummaryScene;
 inline constexpr QRect kValueBox(330, 129, 122, 51);
 inline constexpr std::array<int, 3> kValueLineTops = {129, 146, 163};
 
-// Where the summary scene sits on the client area.
-inline constexpr QRect kSummarySceneRect(26, 123, 468, 172);
-
 enum SelectorKind : int { kVoltageSelector, kTemperatureSelector, kFanSelector };
-inline constexpr std::array<int, 3> kSelectorCommandIds = {2011, 2012, 2013};
+// Their control ids, which name them to the tests ("selector<id>").
+inline constexpr std::array<int, 3> kSelectorControlIds = {2011, 2012, 2013};
 
 // One line of the value box.
 struct ValueLine {
@@ -49,10 +47,6 @@ ValueLine SummaryValueLine(const ChannelTable& channels, const SensorReadings& r
 QString SelectorLabel(SelectorKind kind, int index);
 int NextSelectorIndex(SelectorKind kind, int index);
 
-// The visible shape of the summary scene in its own coordinates: ten
-// corners, with a notch that keeps the value box uncovered.
-QPolygon SummarySceneShape();
-
 // "Computer name: <host>" and "Current user name: <user>"; an empty name
 // leaves the prefix alone.
 QString ComputerNameText();
@@ -60,7 +54,7 @@ QString UserNameText();
 
 // An owner-drawn selector: green bevelled face, red label.  Every change
 // from pressed to released advances its index, whether or not the release
-// completes a click (dragging off counts), and a click says Command.
+// completes a click (dragging off counts), and a click says Clicked.
 class CSelectorButton final : public QAbstractButton {
     Q_OBJECT
 public:
@@ -71,7 +65,7 @@ public:
     QString Label() const { return SelectorLabel(kind_, index_); }
 
 signals:
-    void Command(int id);
+    void Clicked(SelectorKind kind);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -94,8 +88,8 @@ public:
     void Poll() override;
     void PaintOnFrame(QPainter& painter) override;
 
-    // The selector commands 2011 to 2013.
-    void OnCommand(int id);
+    // A selector was clicked: the value box shows its new channel.
+    void OnSelectorClicked(SelectorKind kind);
 
     QLabel* ComputerLabel() const { return computerName_; }
     QLabel* UserLabel() const { return userName_; }

@@ -1,7 +1,7 @@
 #include "ui/pages/voltage_page.h"
 
 #include "app/monitor_context.h"
-#include "ui/frame/skin.h"
+#include "ui/controls/skin.h"
 #include "ui/pages/history_chart.h"
 
 #include <QComboBox>

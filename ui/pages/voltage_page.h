@@ -3,7 +3,7 @@
 #ifndef CORVANE_UI_PAGES_VOLTAGE_PAGE_H
 #define CORVANE_UI_PAGES_VOLTAGE_PAGE_H
 
-#include "ui/frame/monitor_page.h"
+#include "ui/pages/monitor_page.h"
 #include "ui/pages/sensor_page_parts.h"
 
 #include <QString>

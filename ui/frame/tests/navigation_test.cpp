@@ -1,9 +1,9 @@
-#include "ui/frame/navigation.h"
+#include "ui/controls/navigation.h"
 #include "app/monitor_context.h"
 #include "app/value_store.h"
 #include "monitor/monitor_cycle.h"
+#include "ui/controls/skin.h"
 #include "ui/frame/main_frame.h"
-#include "ui/frame/skin.h"
 #include "ui/frame/tray.h"
 #include "ui/pages/voltage_page.h"
 
@@ -24,16 +24,21 @@
 namespace corvane {
 namespace {
 
-TEST(CurrentPageIndex, EveryModeGroupAndTab) {
-    EXPECT_EQ(CurrentPageIndexFor(0, 0, 0), 0);
-    EXPECT_EQ(CurrentPageIndexFor(0, 1, 3), 0);  // Basic ignores group and tab
+TEST(CurrentPage, EveryModeGroupAndTab) {
+    EXPECT_EQ(CurrentPageFor(0, 0, 0), PageSlot::Summary);
+    EXPECT_EQ(CurrentPageFor(0, 1, 3), PageSlot::Summary);  // Basic ignores group and tab
+    const PageSlot monitoring[] = {PageSlot::Voltage,  PageSlot::Temperature, PageSlot::FanSpeed,
+                                   PageSlot::CpuUsage, PageSlot::DiskUsage,   PageSlot::MemoryUsage,
+                                   PageSlot::Setting};
     for (int tab = 0; tab < 7; ++tab) {
-        EXPECT_EQ(CurrentPageIndexFor(1, 0, tab), 1 + tab);
+        EXPECT_EQ(CurrentPageFor(1, 0, tab), monitoring[tab]) << tab;
     }
+    const PageSlot information[] = {PageSlot::Storage, PageSlot::MemoryModule, PageSlot::Device,
+                                    PageSlot::Dmi};
     for (int tab = 0; tab < 4; ++tab) {
-        EXPECT_EQ(CurrentPageIndexFor(1, 1, tab), 8 + tab);
+        EXPECT_EQ(CurrentPageFor(1, 1, tab), information[tab]) << tab;
     }
-    EXPECT_EQ(CurrentPageIndexFor(1, 2, 0), 12);
+    EXPECT_EQ(CurrentPageFor(1, 2, 0), PageSlot::Spare);
 }
 
 TEST(Skin, FixedFontIsTheMonospacedFamilyNearEightByTwelve) {
@@ -97,7 +102,7 @@ protected:
 TEST_F(FrameTest, StartsInBasicModeWithClientAreaOf640By480) {
     EXPECT_EQ(frame_->size(), QSize(640, 480));
     EXPECT_EQ(frame_->minimumSize(), frame_->maximumSize());
-    EXPECT_EQ(frame_->CurrentPageIndex(), 0);
+    EXPECT_EQ(frame_->CurrentPageIndex(), PageSlot::Summary);
     EXPECT_FALSE(Strip()->isVisibleTo(frame_.get()));
     EXPECT_FALSE(Button(1004)->isVisibleTo(frame_.get()));
     EXPECT_TRUE(Button(1002)->isVisibleTo(frame_.get()));
@@ -106,7 +111,7 @@ TEST_F(FrameTest, StartsInBasicModeWithClientAreaOf640By480) {
 TEST_F(FrameTest, PressingGroupButtonsSwitchesPagesBeforeRelease) {
     // Advanced: the Voltage page with seven tabs, at the press already.
     QTest::mousePress(Button(1003), Qt::LeftButton);
-    EXPECT_EQ(frame_->CurrentPageIndex(), 1);
+    EXPECT_EQ(frame_->CurrentPageIndex(), PageSlot::Voltage);
     EXPECT_EQ(Strip()->Count(), 7);
     EXPECT_TRUE(Strip()->isVisibleTo(frame_.get()));
     EXPECT_TRUE(Button(1004)->isVisibleTo(frame_.get()));
@@ -114,28 +119,28 @@ TEST_F(FrameTest, PressingGroupButtonsSwitchesPagesBeforeRelease) {
 
     // A tab click selects its page.
     QTest::mouseClick(Strip(), Qt::LeftButton, {}, Strip()->ItemRect(4).center());
-    EXPECT_EQ(frame_->CurrentPageIndex(), 5);
+    EXPECT_EQ(frame_->CurrentPageIndex(), PageSlot::DiskUsage);
 
     // Information: four tabs, the Storage page; the fourth tab is DMI.
     QTest::mousePress(Button(1005), Qt::LeftButton);
     EXPECT_EQ(Strip()->Count(), 4);
-    EXPECT_EQ(frame_->CurrentPageIndex(), 8);
+    EXPECT_EQ(frame_->CurrentPageIndex(), PageSlot::Storage);
     QTest::mouseClick(Strip(), Qt::LeftButton, {}, Strip()->ItemRect(3).center());
-    EXPECT_EQ(frame_->CurrentPageIndex(), 11);
+    EXPECT_EQ(frame_->CurrentPageIndex(), PageSlot::Dmi);
 
     // Monitoring again: seven tabs and the Voltage page.
     QTest::mousePress(Button(1004), Qt::LeftButton);
     EXPECT_EQ(Strip()->Count(), 7);
-    EXPECT_EQ(frame_->CurrentPageIndex(), 1);
+    EXPECT_EQ(frame_->CurrentPageIndex(), PageSlot::Voltage);
 
     // Basic resets group and tab; Advanced then starts at Voltage again.
     QTest::mouseClick(Strip(), Qt::LeftButton, {}, Strip()->ItemRect(2).center());
     QTest::mousePress(Button(1002), Qt::LeftButton);
-    EXPECT_EQ(frame_->CurrentPageIndex(), 0);
+    EXPECT_EQ(frame_->CurrentPageIndex(), PageSlot::Summary);
     EXPECT_FALSE(Strip()->isVisibleTo(frame_.get()));
     EXPECT_FALSE(Button(1005)->isVisibleTo(frame_.get()));
     QTest::mousePress(Button(1003), Qt::LeftButton);
-    EXPECT_EQ(frame_->CurrentPageIndex(), 1);
+    EXPECT_EQ(frame_->CurrentPageIndex(), PageSlot::Voltage);
     EXPECT_EQ(frame_->Tab(), 0);
 }
 
@@ -167,7 +172,7 @@ TEST_F(FrameTest, AWindowBackFromTheTrayShowsTheLatestFigures) {
     frame_->show();
     QTest::mousePress(Button(1003), Qt::LeftButton);
     QTest::mouseRelease(Button(1003), Qt::LeftButton);
-    auto* page = dynamic_cast<CVoltagePage*>(frame_->Page(1));
+    auto* page = dynamic_cast<CVoltagePage*>(frame_->Page(PageSlot::Voltage));
     ASSERT_NE(page, nullptr);
     page->Poll();
     QLabel* value = page->Text(CVoltagePage::kLeftValue);
@@ -184,15 +189,15 @@ TEST_F(FrameTest, AWindowBackFromTheTrayShowsTheLatestFigures) {
 TEST_F(FrameTest, PressingALampLabelActsAsItsButton) {
     struct Case {
         int button;
-        int expectedPage;
+        PageSlot expectedPage;
         int expectedTabs;
     };
     // In order, each group reached through its label word only.
     const Case cases[] = {
-        {1003, 1, 7},   // Advanced: Monitoring, the Voltage page
-        {1005, 8, 4},   // Information
-        {1004, 1, 7},   // Monitoring
-        {1002, 0, -1},  // Basic: no tab strip
+        {1003, PageSlot::Voltage, 7},   // Advanced: Monitoring, the Voltage page
+        {1005, PageSlot::Storage, 4},   // Information
+        {1004, PageSlot::Voltage, 7},   // Monitoring
+        {1002, PageSlot::Summary, -1},  // Basic: no tab strip
     };
     for (const Case& c : cases) {
         QWidget* label = Label(c.button);
@@ -209,7 +214,7 @@ TEST_F(FrameTest, PressingALampLabelActsAsItsButton) {
     }
     // Another mouse button does nothing.
     QTest::mousePress(Label(1003), Qt::RightButton);
-    EXPECT_EQ(frame_->CurrentPageIndex(), 0);
+    EXPECT_EQ(frame_->CurrentPageIndex(), PageSlot::Summary);
 }
 
 TEST_F(FrameTest, SliderLeavesRoomForTheCaptionBeforeIt) {
@@ -253,9 +258,9 @@ TEST_F(FrameTest, CloseHidesAndTheTrayCommandsToggleTheFlags) {
     frame_->close();
     EXPECT_FALSE(frame_->isVisible());
     EXPECT_TRUE(frame_->Cycle().WarningLinesEnabled());
-    frame_->OnCommand(kCmdShowWarningWindow);
+    frame_->OnCommand(FrameCommand::ToggleWarningLines);
     EXPECT_FALSE(frame_->Cycle().WarningLinesEnabled());
-    frame_->OnCommand(kCmdShowShutdownDialog);
+    frame_->OnCommand(FrameCommand::ToggleShutdownPrompt);
     EXPECT_FALSE(frame_->Cycle().ShutdownPromptEnabled());
     frame_->RestoreFromTray();
     EXPECT_TRUE(frame_->isVisible());
@@ -323,21 +328,21 @@ TEST_F(FrameTest, AWindowHiddenAWhileLetsGoOfItsArtAndComesBackTheSame) {
         ASSERT_EQ(before[page].size(), after[page].size());
         EXPECT_LT(DifferingPixels(before[page], after[page]), 640 * 480 / 50);
     }
-    EXPECT_EQ(frame_->CurrentPageIndex(), 0);
+    EXPECT_EQ(frame_->CurrentPageIndex(), PageSlot::Summary);
 }
 
 TEST_F(FrameTest, HomePageCommandRunsWithoutAShellAndOnlyWhenSet) {
     // Absent by default: nothing happens.
-    frame_->OnCommand(kCmdHomePage);
+    frame_->OnCommand(FrameCommand::HomePage);
     const std::string marker = dir_ + "/ran";
     // A shell would expand the `;` and create the file; run directly it is
     // only an argument to `true`.
     store_->Write(kHomePageCommandName, "/bin/true x; touch " + marker);
-    frame_->OnCommand(kCmdHomePage);
+    frame_->OnCommand(FrameCommand::HomePage);
     QTest::qWait(300);
     EXPECT_NE(::access(marker.c_str(), F_OK), 0);
     store_->Write(kHomePageCommandName, "/usr/bin/touch " + marker);
-    frame_->OnCommand(kCmdHomePage);
+    frame_->OnCommand(FrameCommand::HomePage);
     for (int i = 0; i < 40 && ::access(marker.c_str(), F_OK) != 0; ++i) {
         QTest::qWait(50);
     }
@@ -352,7 +357,7 @@ TEST_F(FrameTest, HelpAndHomePageCommandSayWhatFailedToOpenOrStart) {
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_)));
     qputenv("PATH", QByteArray::fromStdString(dir_));
     struct Case {
-        int command;
+        FrameCommand command;
         bool helpPage;        // whether Picture/Kestra.HTML exists
         std::string setting;  // the home page command, if any
         QString named;        // what the message must name
@@ -361,12 +366,13 @@ TEST_F(FrameTest, HelpAndHomePageCommandSayWhatFailedToOpenOrStart) {
     const QString helpPage = QString::fromStdString(dir_) + QStringLiteral("/Picture/Kestra.HTML");
     const std::string missing = dir_ + "/no-such-program";
     const Case cases[] = {
-        {kCmdHelp, false, "", helpPage, QStringLiteral("there is no such file")},
-        {kCmdHelp, true, "", helpPage, QStringLiteral("no program to show it")},
-        {kCmdHomePage, false, missing + " --flag", QString::fromStdString(missing), QString()},
+        {FrameCommand::Help, false, "", helpPage, QStringLiteral("there is no such file")},
+        {FrameCommand::Help, true, "", helpPage, QStringLiteral("no program to show it")},
+        {FrameCommand::HomePage, false, missing + " --flag", QString::fromStdString(missing),
+         QString()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(static_cast<int>(c.command));
         if (c.helpPage) {
             ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir_) + QStringLiteral("/Picture")));
             QFile page(helpPage);

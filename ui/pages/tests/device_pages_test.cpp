@@ -53,7 +53,8 @@ std::vector<Listed> TreeOf(const CDeviceTreePage& page) {
 
 struct Pages {
     explicit Pages(const DeviceClassList& classes)
-        : storage(CreatePage(8, &host, &classes)), device(CreatePage(10, &host, &classes)) {}
+        : storage(CreatePage(PageSlot::Storage, &host, &classes)),
+          device(CreatePage(PageSlot::Device, &host, &classes)) {}
     const CDeviceTreePage& Storage() const { return *static_cast<CDeviceTreePage*>(storage.get()); }
     const CDeviceTreePage& Device() const { return *static_cast<CDeviceTreePage*>(device.get()); }
 
@@ -149,8 +150,8 @@ TEST(DevicePages, NoClassesGiveTwoEmptyTreesThatShowAndHide) {
 }
 
 TEST(DevicePages, IconNIsColumnNOfTheListBitmap) {
-    const QImage strip =
-        QImage(res::BitmapPath(210)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage strip = QImage(res::BitmapPath(res::kDeviceClassIcons))
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_EQ(strip.size(), QSize(16 * kDeviceIconCount, 16));
     std::vector<QImage> columns;
     for (int n = 0; n < kDeviceIconCount; ++n) {

@@ -6,7 +6,7 @@
 
 #include "app/monitor_context.h"
 #include "tests/support/memory_store.h"
-#include "ui/frame/monitor_page.h"
+#include "ui/pages/monitor_page.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -44,8 +44,8 @@ public:
         timers.push_back({id, milliseconds});
     }
     void InvalidateClient(const QRect& rect) override { invalidated.push_back(rect); }
-    int CurrentPageIndex() const override { return currentPage; }
-    CMonitorPage* Page(int index) const override { return pages[index]; }
+    PageSlot CurrentPageIndex() const override { return currentPage; }
+    CMonitorPage* Page(PageSlot slot) const override { return pages[SlotIndex(slot)]; }
 
     // The named value as stored, e.g. Stored(ChannelItem(P12V), kUpper).
     std::string Stored(int item, int kind) const;
@@ -69,9 +69,9 @@ public:
     MonitorContext context;
     std::vector<TimerCall> timers;
     std::vector<QRect> invalidated;
-    int currentPage = 1;
+    PageSlot currentPage = PageSlot::Voltage;
     // What Page() answers; a test registers the pages it made.
-    std::array<CMonitorPage*, 13> pages{};
+    std::array<CMonitorPage*, kPageCount> pages{};
 };
 
 }  // namespace corvane::testing

@@ -57,7 +57,7 @@ const QRgb kBlack = qRgb(0, 0, 0);
 
 // Slider behaviour is the same on the three pages: a table of them.
 struct IntervalCase {
-    int pageIndex;
+    PageSlot slot;
     int item;
     int timer;
 };
@@ -68,7 +68,7 @@ TEST_P(IntervalTest, StartsTheTimerAndRewritesOnlyOnChange) {
     const IntervalCase c = GetParam();
     FakePageHost host;
     host.SetStored(c.item, kUpper, 3.0);
-    std::unique_ptr<CMonitorPage> page = CreatePage(c.pageIndex, &host);
+    std::unique_ptr<CMonitorPage> page = CreatePage(c.slot, &host);
     ASSERT_EQ(host.timers.size(), 1u);
     EXPECT_EQ(host.timers[0].id, c.timer);
     EXPECT_EQ(host.timers[0].milliseconds, 3000);
@@ -102,10 +102,11 @@ TEST_P(IntervalTest, StartsTheTimerAndRewritesOnlyOnChange) {
     EXPECT_EQ(readOut->text(), "60");
 }
 
-INSTANTIATE_TEST_SUITE_P(SensorPages, IntervalTest,
-                         ::testing::Values(IntervalCase{1, kVoltageInterval, kVoltageTimer},
-                                           IntervalCase{2, kTemperatureInterval, kTemperatureTimer},
-                                           IntervalCase{3, kFanSpeedInterval, kFanSpeedTimer}));
+INSTANTIATE_TEST_SUITE_P(
+    SensorPages, IntervalTest,
+    ::testing::Values(IntervalCase{PageSlot::Voltage, kVoltageInterval, kVoltageTimer},
+                      IntervalCase{PageSlot::Temperature, kTemperatureInterval, kTemperatureTimer},
+                      IntervalCase{PageSlot::FanSpeed, kFanSpeedInterval, kFanSpeedTimer}));
 
 TEST(VoltagePage, PollStoresAllSixAndShowsThePairOnShow) {
     FakePageHost host;
@@ -395,23 +396,23 @@ TEST(FanSpeedPage, AChipWithoutFansShowsOnlyTheIntervalRow) {
 // in the readings for the evaluation; the next good read shows again.
 TEST(SensorPages, AFailedReadShowsAsNotAvailableAndLeavesAGap) {
     struct Case {
-        int pageIndex;
+        PageSlot slot;
         int channel;
         int text;  // the value box of the channel
         const char* unreadable;
         const char* readable;
     } cases[] = {
-        {1, P12V, CVoltagePage::kLeftValue, "+12V:N/A", "+12V:12.096V"},
-        {1, N12V, CVoltagePage::kRightValue, "-12V:N/A", "-12V:-12.000V"},
-        {2, CpuTemp, 0, "CPU:N/A", "CPU: 45C/114F"},
-        {2, SysTemp, 1, "System:N/A", "System: 30C/ 86F"},
-        {3, CpuFan, 0, "CPU:N/A", "CPU:4560 RPM"},
-        {3, ChassisFan, 1, "Chassis:N/A", "Chassis:2100 RPM"},
+        {PageSlot::Voltage, P12V, CVoltagePage::kLeftValue, "+12V:N/A", "+12V:12.096V"},
+        {PageSlot::Voltage, N12V, CVoltagePage::kRightValue, "-12V:N/A", "-12V:-12.000V"},
+        {PageSlot::Temperature, CpuTemp, 0, "CPU:N/A", "CPU: 45C/114F"},
+        {PageSlot::Temperature, SysTemp, 1, "System:N/A", "System: 30C/ 86F"},
+        {PageSlot::FanSpeed, CpuFan, 0, "CPU:N/A", "CPU:4560 RPM"},
+        {PageSlot::FanSpeed, ChassisFan, 1, "Chassis:N/A", "Chassis:2100 RPM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unreadable);
         FakePageHost host;
-        std::unique_ptr<CMonitorPage> page = CreatePage(c.pageIndex, &host);
+        std::unique_ptr<CMonitorPage> page = CreatePage(c.slot, &host);
         host.client.show();
         page->Show();
         // What a library returns for a failed read, besides saying so.
@@ -423,10 +424,11 @@ TEST(SensorPages, AFailedReadShowsAsNotAvailableAndLeavesAGap) {
         Script().rpm[1] = 0;
         Script().failed[c.channel] = true;
         page->Poll();
-        QLabel* text = c.pageIndex == 1 ? static_cast<CVoltagePage&>(*page).Text(c.text)
-                                        : static_cast<CTwoChannelPage&>(*page).Text(c.text);
-        const int chartIndex = c.pageIndex == 1 ? c.channel : c.channel % 2;
-        CHistoryChart* chart = c.pageIndex == 1
+        QLabel* text = c.slot == PageSlot::Voltage
+                           ? static_cast<CVoltagePage&>(*page).Text(c.text)
+                           : static_cast<CTwoChannelPage&>(*page).Text(c.text);
+        const int chartIndex = c.slot == PageSlot::Voltage ? c.channel : c.channel % 2;
+        CHistoryChart* chart = c.slot == PageSlot::Voltage
                                    ? static_cast<CVoltagePage&>(*page).Chart(chartIndex)
                                    : static_cast<CTwoChannelPage&>(*page).Chart(chartIndex);
         EXPECT_EQ(Text(text), c.unreadable);
@@ -442,11 +444,12 @@ TEST(SensorPages, AFailedReadShowsAsNotAvailableAndLeavesAGap) {
     }
 }
 
-TEST(PageFactory, SensorPagesHoldSlotsOneToThree) {
+TEST(PageFactory, SensorPagesHoldTheirSlots) {
     FakePageHost host;
-    EXPECT_NE(dynamic_cast<CVoltagePage*>(CreatePage(1, &host).get()), nullptr);
-    EXPECT_NE(dynamic_cast<CTemperaturePage*>(CreatePage(2, &host).get()), nullptr);
-    EXPECT_NE(dynamic_cast<CFanSpeedPage*>(CreatePage(3, &host).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CVoltagePage*>(CreatePage(PageSlot::Voltage, &host).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CTemperaturePage*>(CreatePage(PageSlot::Temperature, &host).get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<CFanSpeedPage*>(CreatePage(PageSlot::FanSpeed, &host).get()), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "ui/pages/setting_page.h"
-#include "ui/frame/navigation.h"
+#include "ui/controls/navigation.h"
 #include "ui/pages/fan_speed_page.h"
 #include "ui/pages/history_chart.h"
 #include "ui/pages/page_factory.h"
@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -31,15 +32,16 @@ namespace {
 using testing::FakePageHost;
 
 // The sensor pages and the setting page of one host, registered so the
-// setting page reaches pages 1 to 3 as it does in the frame.
+// setting page reaches the sensor pages as it does in the frame.
 struct Pages {
     explicit Pages(FakePageHost& host) {
-        for (int index : {1, 2, 3}) {
-            sensor[index - 1] = CreatePage(index, &host);
-            host.pages[index] = sensor[index - 1].get();
+        int i = 0;
+        for (PageSlot slot : {PageSlot::Voltage, PageSlot::Temperature, PageSlot::FanSpeed}) {
+            sensor[i] = CreatePage(slot, &host);
+            host.pages[SlotIndex(slot)] = sensor[i++].get();
         }
         setting = std::make_unique<CSettingPage>(&host);
-        host.pages[7] = setting.get();
+        host.pages[SlotIndex(PageSlot::Setting)] = setting.get();
     }
     CVoltagePage& Voltage() { return static_cast<CVoltagePage&>(*sensor[0]); }
     CTemperaturePage& Temperature() { return static_cast<CTemperaturePage&>(*sensor[1]); }
@@ -163,11 +165,11 @@ TEST(SettingLayout, RowHeightAndTheDefaultButtonFromTheSupportedCount) {
         EXPECT_EQ(L.DefaultButton().bottom() + 1, L.RowTop(c.n)) << c.n;
     }
     const SettingLayout L = SettingLayout::For(8, 9);
-    EXPECT_EQ(L.M, 28);
-    EXPECT_EQ(L.A, 150);
-    EXPECT_EQ(L.B, 175);
-    EXPECT_EQ(L.C, 275);
-    EXPECT_EQ(L.D, 391);
+    EXPECT_EQ(L.intervalLeft, 28);
+    EXPECT_EQ(L.checkColumnLeft, 150);
+    EXPECT_EQ(L.upperGroupLeft, 175);
+    EXPECT_EQ(L.lowerGroupLeft, 275);
+    EXPECT_EQ(L.buttonColumnLeft, 391);
 }
 
 TEST(SettingPage, ControlsOfEachChipFollowTheLayout) {
@@ -175,7 +177,7 @@ TEST(SettingPage, ControlsOfEachChipFollowTheLayout) {
         FakePageHost host(chip);
         CSettingPage page(&host);
         const SettingLayout& L = page.Layout();
-        ASSERT_EQ(L.n, SupportedCount(host.channels)) << chip;
+        ASSERT_EQ(L.rows, SupportedCount(host.channels)) << chip;
         EXPECT_EQ(page.DefaultButton()->geometry(), L.DefaultButton());
         EXPECT_EQ(page.ApplyButton()->geometry(), L.ApplyButton());
         int k = 0;
@@ -188,11 +190,11 @@ TEST(SettingPage, ControlsOfEachChipFollowTheLayout) {
             for (int row = kUpper; row <= kLower; ++row) {
                 const QRect cell =
                     page.Spinner(row, c)->geometry().united(page.ValueBox(row, c)->geometry());
-                EXPECT_EQ(cell,
-                          QRect((row == kUpper ? L.B : L.C) + 4, L.RowTop(k), 80, L.rowHeight - 1));
+                EXPECT_EQ(cell, QRect((row == kUpper ? L.upperGroupLeft : L.lowerGroupLeft) + 4,
+                                      L.RowTop(k), 80, L.rowHeight - 1));
             }
             EXPECT_EQ(page.CheckBox(c)->geometry().topLeft(),
-                      QPoint(L.A + 5, 195 + L.rowHeight * k + L.rowHeight / 2));
+                      QPoint(L.checkColumnLeft + 5, 195 + L.rowHeight * k + L.rowHeight / 2));
             ++k;
         }
         // Everything lies inside the page area.
@@ -258,6 +260,50 @@ TEST(SettingPage, IntervalSlidersAreReadTogether) {
     EXPECT_EQ(page.Working()[0][0], 9.0);
     EXPECT_EQ(page.ReadOut(0)->text(), "9");
     EXPECT_EQ(host.store.writes, 0);
+}
+
+// A stored interval the slider cannot show (a store edited by hand) reads
+// the same in the read-out as on the slider.
+TEST(SettingPage, TheReadOutShowsTheSlidersFigureForAStoredIntervalOutOfItsRange) {
+    struct Case {
+        double stored;
+        int shown;
+    };
+    for (const Case c : {Case{90.0, 60}, Case{60.0, 60}, Case{7.9, 7}, Case{0.0, 1}}) {
+        FakePageHost host;
+        host.SetStored(kFanSpeedInterval, kUpper, c.stored);
+        CSettingPage page(&host);
+        page.OnActivated();
+        EXPECT_EQ(page.Slider(2)->value(), c.shown) << c.stored;
+        EXPECT_EQ(page.ReadOut(2)->text(), QString::number(c.shown)) << c.stored;
+        EXPECT_EQ(host.store.writes, 0);
+    }
+}
+
+// The arrow keys step the spinner of the row the user clicked last, whether
+// the click fell on its arrows or on its value.
+TEST(SettingPage, AClickOnAValueBoxGivesItsSpinnerTheKeys) {
+    FakePageHost host(W83627HF);
+    host.SetStored(ChannelItem(P12V), kUpper, 12.8);
+    host.SetStored(ChannelItem(P12V), kLower, 11.0);
+    host.client.show();
+    host.client.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.client));
+    CSettingPage page(&host);
+    page.OnActivated();
+
+    UpDownControl* upper = page.Spinner(kUpper, P12V);
+    QTest::mouseClick(upper, Qt::LeftButton, Qt::NoModifier, QPoint(8, 2));  // its up arrow
+    ASSERT_TRUE(upper->hasFocus());
+    const QString upperText = page.ValueBox(kUpper, P12V)->text();
+
+    QLabel* lower = page.ValueBox(kLower, P12V);
+    ASSERT_EQ(lower->text(), "11.0");
+    QTest::mouseClick(lower, Qt::LeftButton, Qt::NoModifier, lower->rect().center());
+    EXPECT_TRUE(page.Spinner(kLower, P12V)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(lower->text(), "11.1");
+    EXPECT_EQ(page.ValueBox(kUpper, P12V)->text(), upperText);
 }
 
 TEST(LimitValidation, NamesEveryReversedChannelThenSaysWhatToDo) {
@@ -535,9 +581,9 @@ TEST(SettingPage, ButtonsAnswerOnlyInsideTheirEllipse) {
               FormatLimit(P5V, host.channels[P5V].defaultUpper));
 }
 
-TEST(PageFactory, TheSettingPageHoldsSlotSeven) {
+TEST(PageFactory, TheSettingPageHoldsItsSlot) {
     FakePageHost host;
-    std::unique_ptr<CMonitorPage> page = CreatePage(7, &host);
+    std::unique_ptr<CMonitorPage> page = CreatePage(PageSlot::Setting, &host);
     EXPECT_NE(dynamic_cast<CSettingPage*>(page.get()), nullptr);
 }
 

@@ -3,9 +3,10 @@
 // and side panel without a 3D engine, and the side scene's meshes.
 #include "ui/pages/summary_page.h"
 #include "platform/display_probe.h"
-#include "ui/pages/scene_gl_window.h"
-#include "ui/pages/scene_view.h"
 #include "ui/pages/tests/fake_page_host.h"
+#include "ui/scenes/scene_gl_window.h"
+#include "ui/scenes/scene_view.h"
+#include "ui/scenes/summary_scene_shape.h"
 
 #include <QImage>
 #include <QLabel>
@@ -98,7 +99,7 @@ TEST(SelectorTest, LabelsAndTheVoltageCycleWithoutMinusFive) {
 class SummaryPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.currentPage = 0;
+        host.currentPage = PageSlot::Summary;
         host.client.show();
         page = std::make_unique<CSummaryPage>(&host);
         page->Show();
@@ -238,7 +239,7 @@ TEST(NoEngineTest, PageHasNoSceneAndTheSidePanelShowsItsPicture) {
     // Qt's offscreen platform, which these tests run on, never gets a GL view.
     ASSERT_FALSE(DisplayOffersOpenGL());
     FakePageHost host;
-    host.currentPage = 0;
+    host.currentPage = PageSlot::Summary;
     ASSERT_FALSE(host.context.engine3D);
     CSummaryPage page(&host);
     EXPECT_EQ(page.Scene(), nullptr);
@@ -280,11 +281,11 @@ TEST(SceneMeshTest, TheSideModelsAreReadAndAMissingOneIsTraced) {
     QtMessageHandler previous = qInstallMessageHandler(CaptureTrace);
 
     const struct {
-        int mesh;
-        int texture;
+        res::MeshId mesh;
+        res::TextureId texture;
         std::array<double, 3> scale;
-    } models[] = {{319, 318, scene::SideScene::kMainScale},
-                  {320, 317, scene::SideScene::kSmallScale}};
+    } models[] = {{res::kCardMesh, res::kCardTexture, scene::SideScene::kMainScale},
+                  {res::kGearMesh, res::kGearTexture, scene::SideScene::kSmallScale}};
     for (const auto& model : models) {
         SCOPED_TRACE(model.mesh);
         const std::vector<MeshPart> parts =
@@ -296,8 +297,9 @@ TEST(SceneMeshTest, TheSideModelsAreReadAndAMissingOneIsTraced) {
     }
     EXPECT_TRUE(traced.isEmpty()) << traced.join(QLatin1Char('\n')).toStdString();
 
-    EXPECT_TRUE(
-        LoadMeshResource(999, scene::SideScene::kMainScale, 318, scene::Transform{}).empty());
+    EXPECT_TRUE(LoadMeshResource(static_cast<res::MeshId>(999), scene::SideScene::kMainScale,
+                                 res::kCardTexture, scene::Transform{})
+                    .empty());
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
     ::rmdir(dir.c_str());

@@ -494,11 +494,12 @@ TEST_F(MemoryPageTest, UnreadableStatusDrawsNoShares) {
     }
 }
 
-TEST(UsagePages, FactoryBuildsSlotsFourToSix) {
+TEST(UsagePages, FactoryBuildsTheirSlots) {
     FakePageHost host;
-    EXPECT_NE(dynamic_cast<CCpuUsagePage*>(CreatePage(4, &host).get()), nullptr);
-    EXPECT_NE(dynamic_cast<CDiskUsagePage*>(CreatePage(5, &host).get()), nullptr);
-    EXPECT_NE(dynamic_cast<CMemoryUsagePage*>(CreatePage(6, &host).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CCpuUsagePage*>(CreatePage(PageSlot::CpuUsage, &host).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CDiskUsagePage*>(CreatePage(PageSlot::DiskUsage, &host).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CMemoryUsagePage*>(CreatePage(PageSlot::MemoryUsage, &host).get()),
+              nullptr);
 }
 
 }  // namespace

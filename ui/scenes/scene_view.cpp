@@ -1,9 +1,9 @@
-#include "ui/pages/scene_view.h"
+#include "ui/scenes/scene_view.h"
 
 #include "platform/trace.h"
 #include "res/resource_paths.h"
-#include "ui/pages/scene_gl_window.h"
-#include "ui/pages/summary_page.h"
+#include "ui/scenes/scene_gl_window.h"
+#include "ui/scenes/summary_scene_shape.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -203,7 +203,7 @@ void CSceneView::StepOnce() {
 CSidePanelScene::CSidePanelScene(QWidget* parent, bool displayOffersOpenGL)
     : CSceneView(parent, displayOffersOpenGL,
                  QSize(scene::SideScene::kWidth, scene::SideScene::kHeight), 1),
-      still_(res::BitmapPath(202)) {
+      still_(res::BitmapPath(res::kSidePanelStill)) {
     setObjectName(QStringLiteral("sidePanel"));
     setGeometry(516, 140, 99, 285);
     mainPlaced_ = model_.Graph().At(model_.MainFrame()).local;
@@ -213,11 +213,12 @@ CSidePanelScene::CSidePanelScene(QWidget* parent, bool displayOffersOpenGL)
 
 SceneGlWindow* CSidePanelScene::MakeGl() {
     auto* gl = new SceneGlWindow(model_.Graph(), model_.Camera(), model_.View());
-    gl->SetBackground(316);
-    gl->SetVisual(scene::kMainModel,
-                  LoadMeshResource(319, scene::SideScene::kMainScale, 318, mainPlaced_));
+    gl->SetBackground(res::kSidePanelBackgroundTexture);
+    gl->SetVisual(scene::kMainModel, LoadMeshResource(res::kCardMesh, scene::SideScene::kMainScale,
+                                                      res::kCardTexture, mainPlaced_));
     gl->SetVisual(scene::kSmallModel,
-                  LoadMeshResource(320, scene::SideScene::kSmallScale, 317, smallPlaced_));
+                  LoadMeshResource(res::kGearMesh, scene::SideScene::kSmallScale, res::kGearTexture,
+                                   smallPlaced_));
     return gl;
 }
 
@@ -253,7 +254,7 @@ SceneGlWindow* CSummaryScene::MakeGl() {
     gl->SetDepthTest(false);
     // Past the far wall the flight ends on the far wall's picture, not on
     // a black frame, until the camera starts again at the entrance.
-    gl->SetBackground(162);
+    gl->SetBackground(res::kCorridorEndTexture);
     gl->SetBackgroundShown(model_.CameraPastFarWall());
     return gl;
 }

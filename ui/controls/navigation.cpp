@@ -1,6 +1,6 @@
-#include "ui/frame/navigation.h"
+#include "ui/controls/navigation.h"
 
-#include "ui/frame/skin.h"
+#include "ui/controls/skin.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -30,8 +30,8 @@ public:
     SkinButton(QWidget* parent, std::function<void()> onPress)
         : QWidget(parent),
           onPress_(std::move(onPress)),
-          normal_(Bitmap(204)),
-          pressed_(Bitmap(203)) {
+          normal_(Bitmap(res::kGroupButton)),
+          pressed_(Bitmap(res::kGroupButtonPressed)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
@@ -84,20 +84,6 @@ private:
 };
 
 }  // namespace
-
-int CurrentPageIndexFor(int mode, int group, int tab) {
-    if (mode == 0) {
-        return 0;
-    }
-    switch (group) {
-    case 0:
-        return 1 + tab;
-    case 1:
-        return 8 + tab;
-    default:
-        return 12;
-    }
-}
 
 const std::array<const char*, kGroupButtonCount> kGroupNames = {
     "Basic", "Advanced", "Monitoring", "Information", "Utitlity",
@@ -165,14 +151,14 @@ constexpr int kItemHeight = 51 + 4;
 constexpr int kFrameSequence[6] = {0, 1, 2, 3, 2, 1};
 }  // namespace
 
-PageTabStrip::PageTabStrip(QWidget* frame) : QWidget(frame), backdrop_(Bitmap(201)) {
+PageTabStrip::PageTabStrip(QWidget* frame) : QWidget(frame), backdrop_(Bitmap(res::kPageBackdrop)) {
     setObjectName(QStringLiteral("tabStrip"));
     setGeometry(24, 63, 472, 59);
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (int p = 0; p < kTabPositions; ++p) {
         for (int f = 0; f < 4; ++f) {
-            frames_[p][f] = BitmapImage(212 + 8 * p + f);
-            masks_[p][f] = BitmapImage(216 + 8 * p + f);
+            frames_[p][f] = BitmapImage(res::TabFrame(p, f));
+            masks_[p][f] = BitmapImage(res::TabMask(p, f));
         }
     }
     hide();
@@ -298,7 +284,8 @@ EllipseButton::EllipseButton(int x, int y, int width, int height, QWidget* frame
     hide();
 }
 
-void EllipseButton::LoadBitmaps(int maskId, int normalId, int pressedId) {
+void EllipseButton::LoadBitmaps(res::BitmapId maskId, res::BitmapId normalId,
+                                res::BitmapId pressedId) {
     mask_ = BitmapImage(maskId);
     normal_ = BitmapImage(normalId);
     pressedImage_ = BitmapImage(pressedId);
@@ -323,7 +310,7 @@ void EllipseButton::mouseReleaseEvent(QMouseEvent* event) {
     }
     pressed_ = false;
     repaint();
-    emit Command(id_);
+    emit Clicked();
 }
 
 void EllipseButton::mouseMoveEvent(QMouseEvent* event) {

@@ -1,9 +1,10 @@
 // scene_gl_window.h - the OpenGL 3.3 core window that draws one scene model:
 // its textured meshes by frame, a background picture, the camera's viewport.
-#ifndef CORVANE_UI_PAGES_SCENE_GL_WINDOW_H
-#define CORVANE_UI_PAGES_SCENE_GL_WINDOW_H
+#ifndef CORVANE_UI_SCENES_SCENE_GL_WINDOW_H
+#define CORVANE_UI_SCENES_SCENE_GL_WINDOW_H
 
-#include "ui/pages/scene_model.h"
+#include "res/art_ids.h"
+#include "ui/scenes/scene_model.h"
 
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLWindow>
@@ -33,8 +34,8 @@ QSurfaceFormat SceneSurfaceFormat();
 // `texture` flat along the scene's z over its extent as `placed` turns it,
 // so the picture lies on the side the camera sees.  Empty when the mesh
 // cannot be read, which is traced.
-std::vector<MeshPart> LoadMeshResource(int id, const std::array<double, 3>& scale, int texture,
-                                       const scene::Transform& placed);
+std::vector<MeshPart> LoadMeshResource(res::MeshId id, const std::array<double, 3>& scale,
+                                       res::TextureId texture, const scene::Transform& placed);
 // The corridor's five groups as triangles.
 std::vector<MeshPart> CorridorParts();
 
@@ -94,4 +95,4 @@ private:
 
 }  // namespace corvane
 
-#endif  // CORVANE_UI_PAGES_SCENE_GL_WINDOW_H
+#endif  // CORVANE_UI_SCENES_SCENE_GL_WINDOW_H

@@ -1,4 +1,4 @@
-#include "ui/pages/scene_gl_window.h"
+#include "ui/scenes/scene_gl_window.h"
 
 #include "platform/trace.h"
 #include "res/resource_paths.h"
@@ -119,8 +119,8 @@ QSurfaceFormat SceneSurfaceFormat() {
     return format;
 }
 
-std::vector<MeshPart> LoadMeshResource(int id, const std::array<double, 3>& scale, int texture,
-                                       const scene::Transform& placed) {
+std::vector<MeshPart> LoadMeshResource(res::MeshId id, const std::array<double, 3>& scale,
+                                       res::TextureId texture, const scene::Transform& placed) {
     QFile file(res::MeshPath(id));
     if (!file.open(QIODevice::ReadOnly)) {
         TraceLine("Mesh %d is missing", id);
@@ -274,7 +274,7 @@ QOpenGLTexture* SceneGlWindow::Texture(int id) {
     if (found != textures_.end()) {
         return found->second.get();
     }
-    QImage image(res::TexturePath(id));
+    QImage image(res::TexturePath(static_cast<res::TextureId>(id)));
     std::unique_ptr<QOpenGLTexture> texture;
     if (!image.isNull()) {
         // QOpenGLTexture puts the picture's bottom row at v = 0, so v grows

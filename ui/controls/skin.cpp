@@ -1,4 +1,4 @@
-#include "ui/frame/skin.h"
+#include "ui/controls/skin.h"
 
 #include "res/resource_paths.h"
 
@@ -7,11 +7,11 @@
 
 namespace corvane {
 
-QImage BitmapImage(int id) { return QImage(res::BitmapPath(id)); }
+QImage BitmapImage(res::BitmapId id) { return QImage(res::BitmapPath(id)); }
 
-QPixmap Bitmap(int id) { return QPixmap(res::BitmapPath(id)); }
+QPixmap Bitmap(res::BitmapId id) { return QPixmap(res::BitmapPath(id)); }
 
-QIcon Icon(int id) {
+QIcon Icon(res::IconId id) {
     QIcon icon;
     for (int size : {32, 16, 22}) {
         QString path = res::IconPath(id, size);
@@ -49,7 +49,7 @@ void StyleControl(QWidget* control) {
     control->setStyleSheet(sheet);
 }
 
-QCursor Cursor(int id) {
+QCursor Cursor(res::CursorId id) {
     QPixmap picture(res::CursorPath(id));
     return picture.isNull() ? QCursor(Qt::SizeVerCursor) : QCursor(picture, 0, 0);
 }

@@ -11,10 +11,10 @@
 // The GL side (context, window, textures, meshes) can be let go while the
 // main window is hidden and is made again the next time the view is on
 // show; the scene model, and with it where the animation stands, stays.
-#ifndef CORVANE_UI_PAGES_SCENE_VIEW_H
-#define CORVANE_UI_PAGES_SCENE_VIEW_H
+#ifndef CORVANE_UI_SCENES_SCENE_VIEW_H
+#define CORVANE_UI_SCENES_SCENE_VIEW_H
 
-#include "ui/pages/scene_model.h"
+#include "ui/scenes/scene_model.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -131,4 +131,4 @@ private:
 
 }  // namespace corvane
 
-#endif  // CORVANE_UI_PAGES_SCENE_VIEW_H
+#endif  // CORVANE_UI_SCENES_SCENE_VIEW_H

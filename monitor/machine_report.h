@@ -1,8 +1,8 @@
 // machine_report.h - `corvane --report`: what Corvane makes of this machine,
 // printed without a display, a tray, the single-instance lock or any write to
 // the settings store, for bug reports and monitoring plugins.
-#ifndef CORVANE_APP_MACHINE_REPORT_H
-#define CORVANE_APP_MACHINE_REPORT_H
+#ifndef CORVANE_MONITOR_MACHINE_REPORT_H
+#define CORVANE_MONITOR_MACHINE_REPORT_H
 
 #include "app/channels.h"
 #include "app/sensor_library.h"
@@ -63,4 +63,4 @@ int RunReport(bool json);
 
 }  // namespace corvane
 
-#endif  // CORVANE_APP_MACHINE_REPORT_H
+#endif  // CORVANE_MONITOR_MACHINE_REPORT_H

@@ -6,8 +6,8 @@
 // parent (the scene root is frame 0) and carries a position, an
 // orientation, a rotation rate about an axis and a velocity, which one tick
 // of the engine applies for one time unit.
-#ifndef CORVANE_UI_PAGES_SCENE_MODEL_H
-#define CORVANE_UI_PAGES_SCENE_MODEL_H
+#ifndef CORVANE_UI_SCENES_SCENE_MODEL_H
+#define CORVANE_UI_SCENES_SCENE_MODEL_H
 
 #include <array>
 #include <string>
@@ -192,4 +192,4 @@ private:
 
 }  // namespace corvane::scene
 
-#endif  // CORVANE_UI_PAGES_SCENE_MODEL_H
+#endif  // CORVANE_UI_SCENES_SCENE_MODEL_H

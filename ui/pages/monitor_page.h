@@ -9,8 +9,10 @@
 // not.  A poll keeps the page's figures and history; the texts it writes only
 // while they are on screen, since a hidden text costs the tray-idle program
 // its formatting for nothing.
-#ifndef CORVANE_UI_FRAME_MONITOR_PAGE_H
-#define CORVANE_UI_FRAME_MONITOR_PAGE_H
+#ifndef CORVANE_UI_PAGES_MONITOR_PAGE_H
+#define CORVANE_UI_PAGES_MONITOR_PAGE_H
+
+#include "ui/pages/page_slot.h"
 
 #include <QFont>
 #include <QObject>
@@ -36,6 +38,26 @@ enum FrameTimer : int {
     kTickTimer = 8,
 };
 
+// The page a category or usage timer polls (timers 2 to 7).
+constexpr PageSlot PolledPage(FrameTimer timer) {
+    switch (timer) {
+    case kVoltageTimer:
+        return PageSlot::Voltage;
+    case kTemperatureTimer:
+        return PageSlot::Temperature;
+    case kFanSpeedTimer:
+        return PageSlot::FanSpeed;
+    case kCpuUsageTimer:
+        return PageSlot::CpuUsage;
+    case kDiskUsageTimer:
+        return PageSlot::DiskUsage;
+    case kMemoryUsageTimer:
+        return PageSlot::MemoryUsage;
+    default:
+        return PageSlot::Spare;
+    }
+}
+
 class PageHost {
 public:
     virtual ~PageHost() = default;
@@ -51,11 +73,11 @@ public:
     // Asks for a repaint of part of the client area (the page's texts are
     // drawn from PaintOnFrame).
     virtual void InvalidateClient(const QRect& rect) = 0;
-    // Index of the page on show (0..12).
-    virtual int CurrentPageIndex() const = 0;
-    // Page `index` (0..12) once the frame has created it, else null; the
-    // setting page hands its limits and intervals to pages 1 to 3 with it.
-    virtual CMonitorPage* Page(int /*index*/) const { return nullptr; }
+    // The slot of the page on show.
+    virtual PageSlot CurrentPageIndex() const = 0;
+    // The page in `slot` once the frame has created it, else null; the
+    // setting page hands its limits and intervals to the sensor pages with it.
+    virtual CMonitorPage* Page(PageSlot /*slot*/) const { return nullptr; }
 };
 
 // A page's controls report to it through Qt signals connected to its slots;
@@ -94,7 +116,7 @@ protected:
     PageHost* frame_;
 };
 
-// Slot 12, and every slot whose page does not exist yet.
+// The spare slot, and every slot whose page does not exist yet.
 class CEmptyPage final : public CMonitorPage {
     Q_OBJECT
 public:
@@ -105,4 +127,4 @@ public:
 
 }  // namespace corvane
 
-#endif  // CORVANE_UI_FRAME_MONITOR_PAGE_H
+#endif  // CORVANE_UI_PAGES_MONITOR_PAGE_H

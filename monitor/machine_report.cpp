@@ -1,4 +1,4 @@
-#include "app/machine_report.h"
+#include "monitor/machine_report.h"
 
 #include "app/corvane_app.h"
 #include "app/monitor_settings.h"

@@ -1,8 +1,10 @@
 // navigation.h - the skinned navigation controls of the main frame: group
 // buttons with their lamp labels, the animated picture tab strip and the
 // elliptic bitmap button.
-#ifndef CORVANE_UI_FRAME_NAVIGATION_H
-#define CORVANE_UI_FRAME_NAVIGATION_H
+#ifndef CORVANE_UI_CONTROLS_NAVIGATION_H
+#define CORVANE_UI_CONTROLS_NAVIGATION_H
+
+#include "res/art_ids.h"
 
 #include <QImage>
 #include <QLabel>
@@ -14,10 +16,6 @@
 #include <functional>
 
 namespace corvane {
-
-// The page shown for a mode (0 Basic, 1 Advanced), group (0 Monitoring,
-// 1 Information, 2 Utility) and tab.
-int CurrentPageIndexFor(int mode, int group, int tab);
 
 inline constexpr int kGroupButtonCount = 5;
 extern const std::array<const char*, kGroupButtonCount> kGroupNames;
@@ -86,14 +84,16 @@ private:
 class EllipseButton final : public QWidget {
     Q_OBJECT
 public:
+    // `id` names the control ("ellipseButton<id>").
     EllipseButton(int x, int y, int width, int height, QWidget* frame, int id);
     void SetHitRegion(const QRegion& region) { hitRegion_ = region; }
-    void LoadBitmaps(int maskId, int normalId, int pressedId);
+    void LoadBitmaps(res::BitmapId maskId, res::BitmapId normalId, res::BitmapId pressedId);
     bool IsPressed() const { return pressed_; }
     int Id() const { return id_; }
 
 signals:
-    void Command(int id);
+    // A press and release inside the hit region.
+    void Clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -112,4 +112,4 @@ private:
 
 }  // namespace corvane
 
-#endif  // CORVANE_UI_FRAME_NAVIGATION_H
+#endif  // CORVANE_UI_CONTROLS_NAVIGATION_H

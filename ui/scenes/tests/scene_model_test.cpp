@@ -1,7 +1,7 @@
 // The 3D scenes' model, without a display: where the side scene's card is,
 // the corridor's rates and camera flight, the corridor's corners and the
 // render settings by colour depth.
-#include "ui/pages/scene_model.h"
+#include "ui/scenes/scene_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // `corvane --report`: the program's verdict on the machine, run the way a
 // monitoring plugin runs it: no display, no store written, the exit status.
-#include "app/machine_report.h"
 #include "app/monitor_settings.h"
 #include "app/value_store.h"
+#include "monitor/machine_report.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>

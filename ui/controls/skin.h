@@ -1,6 +1,6 @@
-// skin.h - the program's art by resource id.
-#ifndef CORVANE_UI_FRAME_SKIN_H
-#define CORVANE_UI_FRAME_SKIN_H
+// skin.h - the program's art by name (res/art_ids.h).
+#ifndef CORVANE_UI_CONTROLS_SKIN_H
+#define CORVANE_UI_CONTROLS_SKIN_H
 
 #include <QCursor>
 #include <QFont>
@@ -9,17 +9,18 @@
 #include <QPixmap>
 
 #include "platform/painting.h"
+#include "res/art_ids.h"
 
 class QPainter;
 class QWidget;
 
 namespace corvane {
 
-// ":/res/bitmap/<id>.png" and friends; a null image when the art is missing.
-QImage BitmapImage(int id);
-QPixmap Bitmap(int id);
-QIcon Icon(int id);
-QCursor Cursor(int id);  // hot spot (0, 0)
+// The picture of res/bitmap/ and friends; a null image when the art is missing.
+QImage BitmapImage(res::BitmapId id);
+QPixmap Bitmap(res::BitmapId id);
+QIcon Icon(res::IconId id);
+QCursor Cursor(res::CursorId id);  // hot spot (0, 0)
 
 // A small style sheet for the window's stock controls (drop-down lists and
 // sliders), so they sit in the dark skin instead of showing the desktop's
@@ -35,4 +36,4 @@ void StyleControl(QWidget* control);
 
 }  // namespace corvane
 
-#endif  // CORVANE_UI_FRAME_SKIN_H
+#endif  // CORVANE_UI_CONTROLS_SKIN_H
