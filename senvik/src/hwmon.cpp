@@ -757,7 +757,7 @@ public:
     // `reinitialise` runs libsensors' initialisation again with the
     // configuration of the open; it returns 0 on success.
     SensorsSource(ChipInfo info, ChannelMap channels, std::function<int()> reinitialise)
-        : info_(info), channels_(channels), reinitialise_(std::move(reinitialise)) {
+        : info_(info), channels_(std::move(channels)), reinitialise_(std::move(reinitialise)) {
         for (int channel = 0; channel < SENVIK_CHANNEL_COUNT; ++channel) {
             if (!channels_[channel])
                 continue;

@@ -77,7 +77,9 @@ FakeChip I2cChip(const std::string& name, const std::string& client,
     return {"/devices/pci0000:00/0000:00:1f.3/i2c-0/" + client, "i2c", name, std::move(attributes)};
 }
 
-struct Probe {
+// The copy the compiler writes for its array members names its loop index
+// __i0, which clang-tidy takes for ours.
+struct Probe {  // NOLINT(bugprone-reserved-identifier)
     bool opened = false;
     unsigned chipId = 0;
     int bus = 0;

@@ -82,7 +82,7 @@ protected:
         const std::string path = dir_.Write("steps", script);
         // The library as shipped, on the system's configuration, which has
         // no lines of its own for this chip (see hwmon_test.cpp).
-        const test_support::RunResult r = test_support::RunProgram(
+        test_support::RunResult r = test_support::RunProgram(
             dir_.path().string(),
             {"umockdev-run", "-d", board, "--", SENVIK_PROBE, "--steps", SENVIK_LIBRARY, path});
         EXPECT_EQ(r.status, 0) << r.err;
