@@ -74,6 +74,25 @@ F Symbol(void* handle, const char* name) {
     return reinterpret_cast<F>(p);
 }
 
+// Channel c through its reader, as the program calls it.
+double ReadChannel(void* handle, int c) {
+    static const char* const voltages[] = {"DRV_VinP12Voltage",  "DRV_VinN12Voltage",
+                                           "DRV_VinP5Voltage",   "DRV_VinN5Voltage",
+                                           "DRV_VinP3_3Voltage", "DRV_VCoreaVoltage"};
+    static const char* const temperatures[] = {"DRV_CPUTemperature", "DRV_SYSTemperature"};
+    static const char* const fans[] = {"DRV_CPUFanSpeed", "DRV_CHAFanSpeed"};
+    if (senvik::IsVoltage(c))
+        return Symbol<double (*)()>(handle, voltages[c])();
+    if (senvik::IsTemperature(c)) {
+        float celsius = 0;
+        uint32_t raw = 0;
+        Symbol<int (*)(float*, uint32_t*)>(handle, temperatures[c - SENVIK_CPU_TEMP])(&celsius,
+                                                                                      &raw);
+        return celsius;
+    }
+    return Symbol<int (*)()>(handle, fans[c - SENVIK_CPU_FAN])();
+}
+
 int ProbeLibrary(const char* path) {
     void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
@@ -85,10 +104,6 @@ int ProbeLibrary(const char* path) {
     auto close = Symbol<int (*)()>(handle, "DRV_CloseDevFile");
     auto present = Symbol<int (*)(int)>(handle, "DRV_ChannelPresent");
     auto limits = Symbol<int (*)(int, double*, double*)>(handle, "DRV_ChannelLimits");
-    const char* voltages[] = {"DRV_VinP12Voltage", "DRV_VinN12Voltage",  "DRV_VinP5Voltage",
-                              "DRV_VinN5Voltage",  "DRV_VinP3_3Voltage", "DRV_VCoreaVoltage"};
-    const char* temperatures[] = {"DRV_CPUTemperature", "DRV_SYSTemperature"};
-    const char* fans[] = {"DRV_CPUFanSpeed", "DRV_CHAFanSpeed"};
     if (!open()) {
         std::printf("open failed\n");
         return 1;
@@ -100,18 +115,7 @@ int ProbeLibrary(const char* path) {
     }
     PrintChip(info);
     for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c) {
-        double value;
-        if (senvik::IsVoltage(c)) {
-            value = Symbol<double (*)()>(handle, voltages[c])();
-        } else if (senvik::IsTemperature(c)) {
-            float celsius = 0;
-            uint32_t raw = 0;
-            Symbol<int (*)(float*, uint32_t*)>(handle, temperatures[c - SENVIK_CPU_TEMP])(&celsius,
-                                                                                          &raw);
-            value = celsius;
-        } else {
-            value = Symbol<int (*)()>(handle, fans[c - SENVIK_CPU_FAN])();
-        }
+        const double value = ReadChannel(handle, c);
         std::printf("channel %d present=%d value=%.17g\n", c, present(c), value);
         double lower = NAN;
         double upper = NAN;
@@ -134,23 +138,8 @@ int ProbeLibrary(const char* path) {
 //   "read LABEL N ok=K value=V"
 void ReadAll(void* handle, const std::string& label) {
     auto readOk = Symbol<int (*)(int)>(handle, "DRV_ChannelReadOk");
-    const char* voltages[] = {"DRV_VinP12Voltage", "DRV_VinN12Voltage",  "DRV_VinP5Voltage",
-                              "DRV_VinN5Voltage",  "DRV_VinP3_3Voltage", "DRV_VCoreaVoltage"};
-    const char* temperatures[] = {"DRV_CPUTemperature", "DRV_SYSTemperature"};
-    const char* fans[] = {"DRV_CPUFanSpeed", "DRV_CHAFanSpeed"};
     for (int c = 0; c < SENVIK_CHANNEL_COUNT; ++c) {
-        double value;
-        if (senvik::IsVoltage(c)) {
-            value = Symbol<double (*)()>(handle, voltages[c])();
-        } else if (senvik::IsTemperature(c)) {
-            float celsius = 0;
-            uint32_t raw = 0;
-            Symbol<int (*)(float*, uint32_t*)>(handle, temperatures[c - SENVIK_CPU_TEMP])(&celsius,
-                                                                                          &raw);
-            value = celsius;
-        } else {
-            value = Symbol<int (*)()>(handle, fans[c - SENVIK_CPU_FAN])();
-        }
+        const double value = ReadChannel(handle, c);
         std::printf("read %s %d ok=%d value=%.17g\n", label.c_str(), c, readOk(c), value);
     }
     std::fflush(stdout);
